@@ -1,0 +1,352 @@
+#include "tolmo/param/param_map.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+#include <boost/lexical_cast.hpp>
+
+namespace tolmo {
+
+namespace {
+
+// Source location prefix of the registry's messages.
+#define TOLMO_PARAM_LOC "param_map.cpp:" << __LINE__ << ":"
+
+constexpr std::size_t kMinHeadWidth = 22;
+constexpr std::size_t kMaxColumn = 80;
+constexpr std::size_t kMaxFillBeforeBreak = 74;
+
+template <typename T>
+bool convertWhole(const std::string& text, T* out)
+{
+    try {
+        *out = boost::lexical_cast<T>(text);
+        return true;
+    } catch (const boost::bad_lexical_cast&) {
+        std::cerr << "bad lexical cast: source type value could not be interpreted as target"
+                  << "  [" << text << "]" << std::endl;
+        return false;
+    }
+}
+
+// Reads the registry's boolean forms. Returns false for anything else; the
+// caller reports the error with its kind.
+bool readBool(const std::string& text, bool* out)
+{
+    if (text == "true" || text == "on" || text == "1" || text == "yes") {
+        *out = true;
+        return true;
+    }
+    if (text == "false" || text == "off" || text == "0" || text == "no") {
+        *out = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::ostream& ParamEntity::printFormat(std::ostream& os) const
+{
+    os << "--" << longName();
+    if (!shortName().empty()) {
+        os << " [ -" << shortName() << " ]";
+    }
+    os << " <Value>";
+    return os;
+}
+
+template <>
+bool ParamGeneric<int>::analyze(const std::string& value_str)
+{
+    return convertWhole(value_str, M_value_ptr);
+}
+
+template <>
+bool ParamGeneric<double>::analyze(const std::string& value_str)
+{
+    return convertWhole(value_str, M_value_ptr);
+}
+
+template <>
+bool ParamGeneric<std::string>::analyze(const std::string& value_str)
+{
+    *M_value_ptr = value_str;
+    return true;
+}
+
+template <>
+std::ostream& ParamGeneric<int>::printValue(std::ostream& os) const
+{
+    return os << *M_value_ptr;
+}
+
+template <>
+std::ostream& ParamGeneric<double>::printValue(std::ostream& os) const
+{
+    return os << *M_value_ptr;
+}
+
+template <>
+std::ostream& ParamGeneric<std::string>::printValue(std::ostream& os) const
+{
+    return os << '"' << *M_value_ptr << '"';
+}
+
+bool ParamGeneric<bool>::analyze(const std::string& value_str)
+{
+    if (value_str.empty()) {
+        return false;
+    }
+    bool value = false;
+    if (!readBool(value_str, &value)) {
+        std::cerr << TOLMO_PARAM_LOC << " ***ERROR*** Unexpected value string: type bool. ["
+                  << value_str << "]" << std::endl;
+        return false;
+    }
+    *M_value_ptr = M_negate ? !value : value;
+    return true;
+}
+
+std::ostream& ParamGeneric<bool>::printValue(std::ostream& os) const
+{
+    const bool value = M_negate ? !*M_value_ptr : *M_value_ptr;
+    return os << (value ? "true" : "false");
+}
+
+bool ParamSwitch::analyze(const std::string& value_str)
+{
+    bool value = true;
+    if (!value_str.empty() && !readBool(value_str, &value)) {
+        std::cerr << TOLMO_PARAM_LOC << " ***ERROR*** Unexpected value string: type switch. ["
+                  << value_str << "]" << std::endl;
+        return false;
+    }
+    *M_value_ptr = M_negate ? !value : value;
+    return true;
+}
+
+std::ostream& ParamSwitch::printFormat(std::ostream& os) const
+{
+    os << "--" << longName();
+    if (!shortName().empty()) {
+        os << " [ -" << shortName() << " ]";
+    }
+    return os;
+}
+
+std::ostream& ParamSwitch::printValue(std::ostream& os) const
+{
+    const bool value = M_negate ? !*M_value_ptr : *M_value_ptr;
+    return os << (value ? "on" : "off");
+}
+
+bool ParamMap::Registrar::checkTarget(const std::string& long_name, const void* ptr) const
+{
+    if (!ptr) {
+        std::cerr << "***ERROR*** detected null pointer for the option " << long_name << std::endl;
+        return false;
+    }
+    return true;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     int* value, const std::string& description)
+{
+    if (checkTarget(long_name, value)) {
+        M_param_map.add(std::make_shared<ParamGeneric<int>>(long_name, short_name, value, description));
+    }
+    return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     double* value, const std::string& description)
+{
+    if (checkTarget(long_name, value)) {
+        M_param_map.add(std::make_shared<ParamGeneric<double>>(long_name, short_name, value, description));
+    }
+    return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     bool* value, const std::string& description)
+{
+    if (checkTarget(long_name, value)) {
+        M_param_map.add(std::make_shared<ParamGeneric<bool>>(long_name, short_name, value, description));
+    }
+    return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     std::string* value, const std::string& description)
+{
+    if (checkTarget(long_name, value)) {
+        M_param_map.add(std::make_shared<ParamGeneric<std::string>>(long_name, short_name, value, description));
+    }
+    return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     BoolSwitch value, const std::string& description)
+{
+    if (checkTarget(long_name, value.ptr)) {
+        M_param_map.add(std::make_shared<ParamSwitch>(long_name, short_name, value.ptr, description));
+    }
+    return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     NegateSwitch value, const std::string& description)
+{
+    if (checkTarget(long_name, value.ptr)) {
+        M_param_map.add(std::make_shared<ParamSwitch>(long_name, short_name, value.ptr, description, true));
+    }
+    return *this;
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name,
+                                                     NegateBool value, const std::string& description)
+{
+    if (checkTarget(long_name, value.ptr)) {
+        M_param_map.add(std::make_shared<ParamGeneric<bool>>(long_name, short_name, value.ptr, description, true));
+    }
+    return *this;
+}
+
+ParamMap::ParamMap(const std::string& group_name)
+    : M_registrar(*this), M_group_name(group_name)
+{
+}
+
+ParamMap& ParamMap::add(ParamPtr param)
+{
+    if (!param) {
+        std::cerr << TOLMO_PARAM_LOC << " ***ERROR*** ParamMap::add(). "
+                  << "detected null ParamPtr." << std::endl;
+        return *this;
+    }
+    const std::string& long_name = param->longName();
+    const std::string& short_name = param->shortName();
+    if (long_name.empty()) {
+        std::cerr << TOLMO_PARAM_LOC << " ***ERROR*** ParamMap::add(). "
+                  << "Empty parameter name! parameter was not registered." << std::endl;
+        return *this;
+    }
+    if (long_name.find('=') != std::string::npos || short_name.find('=') != std::string::npos) {
+        std::cerr << " ***ERROR*** " << " the option name [" << long_name << "] or ["
+                  << short_name << "] contains an illegal character '='." << std::endl;
+        return *this;
+    }
+    if (long_name == "-" || short_name == "-") {
+        std::cerr << " ***ERROR*** " << " '-' cannot be used as the option name." << std::endl;
+        return *this;
+    }
+    if (M_long_name_map.count(long_name) != 0
+        || (!short_name.empty() && M_short_name_map.count(short_name) != 0)) {
+        std::cerr << " ***ERROR*** " << " the option name [" << long_name << "] or ["
+                  << short_name << "] has already been registered." << std::endl;
+        return *this;
+    }
+
+    M_parameters.push_back(param);
+    M_long_name_map[long_name] = param;
+    if (!short_name.empty()) {
+        M_short_name_map[short_name] = param;
+    }
+    return *this;
+}
+
+ParamMap::ParamPtr ParamMap::findLongName(const std::string& long_name) const
+{
+    const auto it = M_long_name_map.find(long_name);
+    return it == M_long_name_map.end() ? ParamPtr() : it->second;
+}
+
+ParamMap::ParamPtr ParamMap::findShortName(const std::string& short_name) const
+{
+    const auto it = M_short_name_map.find(short_name);
+    return it == M_short_name_map.end() ? ParamPtr() : it->second;
+}
+
+std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const
+{
+    os << '\n';
+    if (!M_group_name.empty()) {
+        os << ' ' << M_group_name << ":\n";
+    }
+
+    std::vector<std::string> heads;
+    heads.reserve(M_parameters.size());
+    std::size_t width = kMinHeadWidth;
+    for (const ParamPtr& param : M_parameters) {
+        std::ostringstream head;
+        head << "  ";
+        param->printFormat(head);
+        if (with_default) {
+            head << " (=";
+            param->printValue(head);
+            head << ")";
+        }
+        heads.push_back(head.str());
+        width = std::max(width, heads.back().size());
+    }
+    width += 1;
+    const std::string indent(width, ' ');
+
+    for (std::size_t i = 0; i < M_parameters.size(); ++i) {
+        const std::string& head = heads[i];
+        os << head;
+        const std::string& help = M_parameters[i]->description();
+        if (help.empty()) {
+            os << '\n';
+            continue;
+        }
+
+        const std::size_t fill = width - head.size();
+        os << std::string(fill, ' ');
+        if (fill > kMaxFillBeforeBreak) {
+            os << '\n';
+        }
+
+        std::vector<std::string> words;
+        boost::split(words, help, boost::is_any_of(" \t\n\r\f\v"), boost::token_compress_on);
+        std::size_t column = width;
+        bool first = true;
+        for (const std::string& word : words) {
+            if (word.empty()) {
+                continue;
+            }
+            if (!first && column + word.size() > kMaxColumn) {
+                os << '\n' << indent;
+                column = width;
+            }
+            os << word << ' ';
+            column += word.size() + 1;
+            first = false;
+        }
+        os << '\n';
+    }
+    return os << std::flush;
+}
+
+std::ostream& ParamMap::printValues(std::ostream& os) const
+{
+    for (const ParamPtr& param : M_parameters) {
+        os << param->longName() << '\t';
+        param->printValue(os);
+        os << '\n';
+    }
+    return os << std::flush;
+}
+
+}  // namespace tolmo
