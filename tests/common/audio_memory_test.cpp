@@ -11,40 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_file.h"
 #include "tolmo/common/logger.h"
 
 namespace tolmo {
 namespace {
 
-// A uniquely named file under /tmp, removed at the end of the test.
-class TempFile {
-public:
-    TempFile()
-    {
-        char name[] = "/tmp/tolmo_audio_memory_test_XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        if (fd >= 0) close(fd);
-        M_path = name;
-    }
-    ~TempFile() { std::remove(M_path.c_str()); }
+using test::TempFile;
 
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    const std::string& path() const { return M_path; }
-
-    std::string content() const
-    {
-        std::ifstream in(M_path, std::ios::binary);
-        std::ostringstream os;
-        os << in.rdbuf();
-        return os.str();
-    }
-
-private:
-    std::string M_path;
-};
 
 std::string debugText(const AudioMemory& memory)
 {
@@ -318,7 +292,7 @@ protected:
         return M_file.content();
     }
 
-    TempFile M_file;
+    TempFile M_file{"audio_memory_test"};
     GameTime M_log_time{ 5, 0 };
 };
 

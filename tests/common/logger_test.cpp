@@ -11,41 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_file.h"
 #include "tolmo/common/game_time.h"
 #include "tolmo/geometry/sector_2d.h"
 
 namespace tolmo {
 namespace {
 
-// A uniquely named file under /tmp, removed at the end of the test.
-class TempFile {
-public:
-    TempFile()
-    {
-        char name[] = "/tmp/tolmo_logger_test_XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        if (fd >= 0) close(fd);
-        M_path = name;
-    }
-    ~TempFile() { std::remove(M_path.c_str()); }
+using test::TempFile;
 
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    const std::string& path() const { return M_path; }
-
-    std::string content() const
-    {
-        std::ifstream in(M_path, std::ios::binary);
-        std::ostringstream os;
-        os << in.rdbuf();
-        return os.str();
-    }
-
-private:
-    std::string M_path;
-};
 
 class LoggerTest : public testing::Test {
 protected:
@@ -60,7 +34,7 @@ protected:
         M_logger.setLogFlag(&M_time, levels, true);
     }
 
-    TempFile M_file;
+    TempFile M_file{"logger_test"};
     GameTime M_time{ 10, 0 };
     Logger M_logger;
 };
