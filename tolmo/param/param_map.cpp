@@ -15,9 +15,9 @@ namespace {
 // Source location prefix of the registry's messages.
 #define TOLMO_PARAM_LOC "param_map.cpp:" << __LINE__ << ":"
 
-constexpr std::size_t kMinHeadWidth = 22;
-constexpr std::size_t kMaxColumn = 80;
-constexpr std::size_t kMaxFillBeforeBreak = 74;
+constexpr std::size_t MIN_HEAD_WIDTH = 22;
+constexpr std::size_t MAX_COLUMN = 80;
+constexpr std::size_t MAX_FILL_BEFORE_BREAK = 74;
 
 template <typename T>
 bool convertWhole(const std::string& text, T* out)
@@ -287,7 +287,7 @@ std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const
 
     std::vector<std::string> heads;
     heads.reserve(M_parameters.size());
-    std::size_t width = kMinHeadWidth;
+    std::size_t width = MIN_HEAD_WIDTH;
     for (const ParamPtr& param : M_parameters) {
         std::ostringstream head;
         head << "  ";
@@ -314,7 +314,7 @@ std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const
 
         const std::size_t fill = width - head.size();
         os << std::string(fill, ' ');
-        if (fill > kMaxFillBeforeBreak) {
+        if (fill > MAX_FILL_BEFORE_BREAK) {
             os << '\n';
         }
 
@@ -326,7 +326,7 @@ std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const
             if (word.empty()) {
                 continue;
             }
-            if (!first && column + word.size() > kMaxColumn) {
+            if (!first && column + word.size() > MAX_COLUMN) {
                 os << '\n' << indent;
                 column = width;
             }

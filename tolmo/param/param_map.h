@@ -58,6 +58,21 @@ private:
     T* M_value_ptr;
 };
 
+// The conversions and printing of the value kinds live in the source file;
+// declaring them here keeps every user on those definitions.
+template <>
+bool ParamGeneric<int>::analyze(const std::string& value_str);
+template <>
+bool ParamGeneric<double>::analyze(const std::string& value_str);
+template <>
+bool ParamGeneric<std::string>::analyze(const std::string& value_str);
+template <>
+std::ostream& ParamGeneric<int>::printValue(std::ostream& os) const;
+template <>
+std::ostream& ParamGeneric<double>::printValue(std::ostream& os) const;
+template <>
+std::ostream& ParamGeneric<std::string>::printValue(std::ostream& os) const;
+
 template <>
 class ParamGeneric<bool> : public ParamEntity {
 public:
