@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 . tools/install_deps.sh
 tolmo_install_deps
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
 cmake --build build -j 2 --target sample_coach
 
 status=0

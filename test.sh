@@ -17,7 +17,7 @@ configure_and_build() {
 }
 
 echo "== normal build"
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
 
 echo "== sanitizer build (address, undefined)"
