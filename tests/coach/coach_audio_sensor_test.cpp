@@ -1,0 +1,196 @@
+#include "tolmo/coach/coach_audio_sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolmo {
+namespace {
+
+// Records every item it is given; consumes a fixed length, or fails.
+class RecordingParser : public SayMessageParser {
+public:
+    struct Item {
+        int sender;
+        std::string text;
+        GameTime time;
+    };
+
+    RecordingParser(char header, int length) : M_header(header), M_length(length) {}
+
+    char header() const override { return M_header; }
+
+    int parse(int sender, const double&, const char* msg, const GameTime& current) override
+    {
+        if (*msg != M_header) return 0;
+        if (static_cast<int>(std::strlen(msg)) < M_length) return -1;
+        items.push_back({sender, std::string(msg, M_length), current});
+        return M_length;
+    }
+
+    std::vector<Item> items;
+
+private:
+    char M_header;
+    int M_length;
+};
+
+class CoachAudioSensorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        M_sensor.setTeamName("Quenda_base");
+        M_sensor.addParser(M_ball);
+        M_sensor.addParser(M_teammate);
+        M_sensor.addParser(M_wait);
+    }
+
+    std::string hear(const char* msg, const GameTime& time = GameTime(120, 0))
+    {
+        testing::internal::CaptureStderr();
+        M_sensor.parsePlayerMessage(msg, time);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    CoachAudioSensor M_sensor;
+    std::shared_ptr<RecordingParser> M_ball = std::make_shared<RecordingParser>('b', 6);
+    std::shared_ptr<RecordingParser> M_teammate = std::make_shared<RecordingParser>('T', 5);
+    std::shared_ptr<RecordingParser> M_wait = std::make_shared<RecordingParser>('w', 1);
+};
+
+TEST_F(CoachAudioSensorTest, StoresTheTeamNameQuoted)
+{
+    EXPECT_EQ(M_sensor.teamName(), "\"Quenda_base\"");
+}
+
+TEST_F(CoachAudioSensorTest, DispatchesEachItemOfATeammateText)
+{
+    EXPECT_EQ(hear("(hear 120 (p \"Quenda_base\" 7) \"b00000T0000\")"), "");
+    ASSERT_EQ(M_ball->items.size(), 1u);
+    EXPECT_EQ(M_ball->items[0].sender, 7);
+    EXPECT_EQ(M_ball->items[0].text, "b00000");
+    EXPECT_EQ(M_ball->items[0].time, GameTime(120, 0));
+    ASSERT_EQ(M_teammate->items.size(), 1u);
+    EXPECT_EQ(M_teammate->items[0].text, "T0000");
+    ASSERT_EQ(M_sensor.teammateMessages().size(), 1u);
+    EXPECT_EQ(M_sensor.teammateMessages()[0].str_, "b00000T0000");
+}
+
+TEST_F(CoachAudioSensorTest, ReadsTheGoalieSenderAsTheServerWritesIt)
+{
+    EXPECT_EQ(hear("(hear 1 (p \"Quenda_base\" 1 goalie) \"w\")", GameTime(1, 0)), "");
+    ASSERT_EQ(M_wait->items.size(), 1u);
+    EXPECT_EQ(M_wait->items[0].sender, 1);
+}
+
+TEST_F(CoachAudioSensorTest, CutsABareTextAtTheClosingParenthesis)
+{
+    EXPECT_EQ(hear("(hear 120 (p \"Quenda_base\" 4) w)"), "");
+    ASSERT_EQ(M_wait->items.size(), 1u);
+    EXPECT_EQ(M_sensor.teammateMessages()[0].str_, "w");
+}
+
+TEST_F(CoachAudioSensorTest, DropsOtherTeamsSilently)
+{
+    EXPECT_EQ(hear("(hear 120 (p \"Opp\" 7) \"b00000\")"), "");
+    EXPECT_TRUE(M_ball->items.empty());
+    EXPECT_TRUE(M_sensor.teammateMessages().empty());
+}
+
+TEST_F(CoachAudioSensorTest, IgnoresEverythingBeforeTheTeamNameIsSet)
+{
+    CoachAudioSensor sensor;
+    auto parser = std::make_shared<RecordingParser>('w', 1);
+    sensor.addParser(parser);
+    testing::internal::CaptureStderr();
+    sensor.parsePlayerMessage("(hear 1 (p \"Quenda_base\" 2) \"w\")", GameTime(1, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(parser->items.empty());
+}
+
+TEST_F(CoachAudioSensorTest, ReportsMalformedMessages)
+{
+    struct Row {
+        const char* msg;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"(hear 120 (p \"Quenda_base\" 12) \"w\")",
+         "[120, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = 12\n"},
+        {"(hear 120 (p \"Quenda_base\" 3) \"w)",
+         "[120, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal quated message. [w)]\n"},
+        {"(hear 120 (x \"Quenda_base\" 3) \"w\")",
+         "[120, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+         "[(hear 120 (x \"Quenda_base\" 3) \"w\")]\n"},
+        {"(hear 120 (p \"Quenda_base\"",
+         "[120, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+         "[(hear 120 (p \"Quenda_base\"]\n"},
+        {"(hear 120 (p \"A_team_name_that_is_far_too_long_to_fit\" 3) \"w\")",
+         "[120, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. "
+         "[(hear 120 (p \"A_team_name_that_is_far_too_long_to_fit\" 3) \"w\")]\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.msg);
+        EXPECT_EQ(hear(row.msg), row.error);
+    }
+    EXPECT_TRUE(M_wait->items.empty());
+}
+
+TEST_F(CoachAudioSensorTest, StopsAtAnUnknownHeaderOrAFailingItem)
+{
+    hear("(hear 120 (p \"Quenda_base\" 7) \"!b00000\")");
+    EXPECT_TRUE(M_ball->items.empty());
+
+    // The first item is kept when the second one is cut short.
+    hear("(hear 121 (p \"Quenda_base\" 7) \"b00000T00\")", GameTime(121, 0));
+    EXPECT_EQ(M_ball->items.size(), 1u);
+    EXPECT_TRUE(M_teammate->items.empty());
+}
+
+TEST_F(CoachAudioSensorTest, KeepsTheTextsOfOneTimeOnly)
+{
+    hear("(hear 120 (p \"Quenda_base\" 7) \"w\")", GameTime(120, 0));
+    hear("(hear 120 (p \"Quenda_base\" 8) \"w\")", GameTime(120, 0));
+    EXPECT_EQ(M_sensor.teammateMessages().size(), 2u);
+    hear("(hear 121 (p \"Quenda_base\" 9) \"w\")", GameTime(121, 0));
+    ASSERT_EQ(M_sensor.teammateMessages().size(), 1u);
+    EXPECT_EQ(M_sensor.teammateMessages()[0].unum_, 9);
+    EXPECT_EQ(M_sensor.teammateMessageTime(), GameTime(121, 0));
+}
+
+TEST_F(CoachAudioSensorTest, RegistryRefusesDuplicatesAndReportsUnknownRemovals)
+{
+    testing::internal::CaptureStderr();
+    M_sensor.addParser(std::make_shared<RecordingParser>('b', 2));
+    M_sensor.addParser(nullptr);
+    M_sensor.removeParser('x');
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" ***ERROR*** CoachAudioSensor::addParser() parser for [b] is already registered.\n"),
+              std::string::npos);
+    EXPECT_NE(err.find(" ***ERROR*** CoachAudioSensor::addParser() NULL parser object.\n"), std::string::npos);
+    EXPECT_NE(err.find(" ***WARNING*** CoachAudioSensor::removeParser() header [x] is not registered.\n"),
+              std::string::npos);
+    EXPECT_EQ(M_sensor.parsers().at('b'), M_ball);
+
+    M_sensor.removeParser('b');
+    EXPECT_EQ(M_sensor.parsers().count('b'), 0u);
+}
+
+TEST(CoachAudioSensor, ReadsTrainerMessages)
+{
+    CoachAudioSensor sensor;
+    sensor.parseTrainerMessage("(hear 30 coach \"hello there\")", GameTime(30, 0));
+    EXPECT_EQ(sensor.trainerMessage(), "hello there");
+    EXPECT_EQ(sensor.trainerMessageTime(), GameTime(30, 0));
+
+    testing::internal::CaptureStderr();
+    sensor.parseTrainerMessage("(hear", GameTime(31, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[31, 0] ***ERRORR*** failed to parse trainer message. [(hear]\n");
+}
+
+}  // namespace
+}  // namespace tolmo

@@ -1,0 +1,165 @@
+#include "tolmo/coach/coach_audio_sensor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "tolmo/common/logger.h"
+
+namespace tolmo {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// From p, skips blanks; steps over an opening double quote. Returns the new
+// position and sets the character that closes the text.
+const char* findTextStart(const char* p, char* closing)
+{
+    while (*p != '\0' && isBlank(*p)) ++p;
+    if (*p == '"') {
+        *closing = '"';
+        return p + 1;
+    }
+    *closing = ')';
+    return p;
+}
+
+}  // namespace
+
+void CoachAudioSensor::setTeamName(const std::string& team_name)
+{
+    M_team_name = "\"" + team_name + "\"";
+}
+
+void CoachAudioSensor::addParser(ParserPtr parser)
+{
+    if (!parser) {
+        std::cerr << "coach_audio_sensor.cpp:" << __LINE__ << " "
+                  << " ***ERROR*** CoachAudioSensor::addParser()" << " NULL parser object." << std::endl;
+        return;
+    }
+    const char header = parser->header();
+    if (M_parsers.count(header) != 0) {
+        std::cerr << "coach_audio_sensor.cpp:" << __LINE__ << " "
+                  << " ***ERROR*** CoachAudioSensor::addParser()" << " parser for [" << header
+                  << "] is already registered." << std::endl;
+        return;
+    }
+    M_parsers.emplace(header, std::move(parser));
+}
+
+void CoachAudioSensor::removeParser(char header)
+{
+    const auto it = M_parsers.find(header);
+    if (it == M_parsers.end()) {
+        std::cerr << " ***WARNING*** CoachAudioSensor::removeParser()" << " header [" << header
+                  << "] is not registered." << std::endl;
+        return;
+    }
+    M_parsers.erase(it);
+}
+
+void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current)
+{
+    if (M_team_name.empty()) {
+        return;
+    }
+
+    long cycle = 0;
+    char sender[8] = "";
+    char team[32] = "";
+    int unum = 0;
+    int n_read = 0;
+    if (std::sscanf(msg, " ( hear %ld ( %7s %31s %d %n", &cycle, sender, team, &unum, &n_read) != 4
+        || sender[0] != 'p' || n_read == 0) {
+        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
+                  << " heard unsupported message. [" << msg << "]" << std::endl;
+        return;
+    }
+    if (unum < 1 || 11 < unum) {
+        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+                  << " Illegal player number = " << unum << std::endl;
+        return;
+    }
+
+    // Past the rest of the sender part ("goalie)" or ")").
+    const char* p = msg + n_read;
+    while (*p != '\0' && !isBlank(*p)) ++p;
+    char closing = ')';
+    p = findTextStart(p, &closing);
+
+    HearMessage message;
+    message.unum_ = unum;
+    message.dir_ = 0.0;
+    message.str_ = p;
+    const std::size_t end = message.str_.rfind(closing);
+    if (end == std::string::npos) {
+        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+                  << " Illegal quated message. [" << message.str_ << "]" << std::endl;
+        return;
+    }
+    message.str_.erase(end);
+    if (message.str_.empty()) {
+        return;
+    }
+
+    if (M_team_name != team) {
+        return;
+    }
+    if (M_teammate_message_time != current) {
+        M_teammate_message_time = current;
+        M_teammate_messages.clear();
+        dlog.addText(Logger::SENSOR, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
+                     current.cycle(), current.stopped());
+    }
+    M_teammate_messages.push_back(message);
+    parseTeammateMessage(M_teammate_messages.back());
+}
+
+void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
+{
+    const std::string& text = message.str_;
+    if (text.empty()) {
+        return;
+    }
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char* item = text.c_str() + pos;
+        const auto it = M_parsers.find(*item);
+        if (it == M_parsers.end()) {
+            dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]",
+                         item, text.c_str());
+            return;
+        }
+        const int len = it->second->parse(message.unum_, message.dir_, item, M_teammate_message_time);
+        if (len <= 0) {
+            return;
+        }
+        pos += static_cast<std::size_t>(len);
+    }
+}
+
+void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& current)
+{
+    long cycle = 0;
+    char sender[32] = "";
+    int n_read = 0;
+    if (std::sscanf(msg, " ( hear %ld %31s %n", &cycle, sender, &n_read) != 2) {
+        std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
+                  << std::endl;
+        return;
+    }
+    char closing = ')';
+    const char* p = findTextStart(msg + n_read, &closing);
+    M_trainer_message_time = current;
+    M_trainer_message = p;
+    const std::size_t end = M_trainer_message.rfind(closing);
+    if (end == std::string::npos) {
+        std::cerr << current << " Illegal quated message. [" << M_trainer_message << "]" << std::endl;
+        return;
+    }
+    M_trainer_message.erase(end);
+}
+
+}  // namespace tolmo

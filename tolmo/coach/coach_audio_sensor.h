@@ -1,0 +1,60 @@
+// Takes the players' hear messages apart: keeps the texts of our own
+// players heard in the current cycle and feeds each one to the say-message
+// parsers, registered by header character. Other teams' messages are
+// recognised and dropped.
+#ifndef TOLMO_COACH_COACH_AUDIO_SENSOR_H
+#define TOLMO_COACH_COACH_AUDIO_SENSOR_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tolmo/common/game_time.h"
+#include "tolmo/common/say_message_parser.h"
+
+namespace tolmo {
+
+struct HearMessage {
+    int unum_ = -1;
+    double dir_ = 0.0;
+    std::string str_;
+};
+
+class CoachAudioSensor {
+public:
+    using ParserPtr = std::shared_ptr<SayMessageParser>;
+
+    CoachAudioSensor() = default;
+
+    // Only messages of this team are decoded. Stored with double quotes, as
+    // the server writes it in hear messages.
+    void setTeamName(const std::string& team_name);
+    const std::string& teamName() const { return M_team_name; }
+
+    void addParser(ParserPtr parser);
+    void removeParser(char header);
+    const std::map<char, ParserPtr>& parsers() const { return M_parsers; }
+
+    // msg is the whole "(hear ..." text of a player's message.
+    void parsePlayerMessage(const char* msg, const GameTime& current);
+    void parseTrainerMessage(const char* msg, const GameTime& current);
+    void parseTeammateMessage(const HearMessage& message);
+
+    const GameTime& teammateMessageTime() const { return M_teammate_message_time; }
+    const std::vector<HearMessage>& teammateMessages() const { return M_teammate_messages; }
+    const GameTime& trainerMessageTime() const { return M_trainer_message_time; }
+    const std::string& trainerMessage() const { return M_trainer_message; }
+
+private:
+    std::string M_team_name;
+    std::map<char, ParserPtr> M_parsers;
+    GameTime M_teammate_message_time;
+    std::vector<HearMessage> M_teammate_messages;
+    GameTime M_trainer_message_time;
+    std::string M_trainer_message;
+};
+
+}  // namespace tolmo
+
+#endif
