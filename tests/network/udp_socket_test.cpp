@@ -12,6 +12,17 @@
 
 #include "tests/network/loopback_peer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLMO_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLMO_TEST_SANITIZED 1
+#endif
+#endif
+#ifndef TOLMO_TEST_SANITIZED
+#define TOLMO_TEST_SANITIZED 0
+#endif
+
 namespace tolmo {
 namespace {
 
@@ -77,6 +88,11 @@ TEST(UDPSocket, UnknownHostPrintsBothLinesAndClosesTheSocket)
 
 TEST(UDPSocket, FailedOpenPrintsTheThreeLines)
 {
+#if TOLMO_TEST_SANITIZED
+    // The sanitizers' checks open descriptors of their own and misreport
+    // when none can be had; the normal build runs this test.
+    GTEST_SKIP() << "needs free descriptors for the sanitizers";
+#endif
     ::testing::internal::CaptureStderr();
     // Make the lowest free descriptor number the limit, so that the next
     // socket cannot be had.
