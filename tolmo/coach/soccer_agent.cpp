@@ -1,0 +1,7 @@
+#include "tolmo/coach/soccer_agent.h"
+
+namespace tolmo {
+
+SoccerAgent::~SoccerAgent() = default;
+
+}  // namespace tolmo

@@ -1,0 +1,200 @@
+#include "tolmo/compression/gz_compressor.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include <zlib.h>
+
+namespace tolmo {
+
+struct GZCompressorImpl {
+    z_stream stream{};
+    bool ready = false;
+    std::vector<Bytef> buffer;
+};
+
+struct GZDecompressorImpl {
+    z_stream stream{};
+    bool ready = false;
+    std::vector<Bytef> buffer;
+};
+
+namespace {
+
+// A buffer of one or two bytes would never grow by half its size.
+constexpr std::size_t kMinBufferSize = 16;
+
+// zlib counts output in uInt.
+constexpr std::size_t kMaxCompressBuffer = std::numeric_limits<uInt>::max();
+
+// Grows buf by half its size, but not beyond limit. False if it is already
+// at the limit or the memory cannot be had; buf is then unchanged.
+bool growBuffer(std::vector<Bytef>& buf, std::size_t limit)
+{
+    const std::size_t size = buf.size();
+    if (size >= limit) return false;
+    const std::size_t next = std::min(size + size / 2, limit);
+    try {
+        buf.resize(next);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool allocateBuffer(std::vector<Bytef>& buf, std::size_t size)
+{
+    try {
+        buf.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+Bytef* inputBytes(const char* src)
+{
+    return reinterpret_cast<Bytef*>(const_cast<char*>(src));
+}
+
+int clampLevel(int level)
+{
+    return std::min(level, 9);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+GZCompressor::GZCompressor(int level)
+    : M_impl(std::make_unique<GZCompressorImpl>())
+{
+    const int lv = clampLevel(level);
+    if (deflateInit(&M_impl->stream, lv) != Z_OK) return;
+    M_impl->ready = true;
+    deflateParams(&M_impl->stream, lv, Z_DEFAULT_STRATEGY);
+}
+
+GZCompressor::~GZCompressor()
+{
+    if (M_impl->ready) deflateEnd(&M_impl->stream);
+}
+
+int GZCompressor::setLevel(int level)
+{
+    if (!M_impl->ready) return Z_STREAM_ERROR;
+    return deflateParams(&M_impl->stream, clampLevel(level), Z_DEFAULT_STRATEGY);
+}
+
+std::size_t GZCompressor::bufferSize() const
+{
+    return M_impl->buffer.size();
+}
+
+int GZCompressor::compress(const char* src, int len, std::string& dst)
+{
+    dst.clear();
+    GZCompressorImpl& impl = *M_impl;
+    if (!impl.ready || len < 0 || (src == nullptr && len > 0)) return Z_STREAM_ERROR;
+
+    if (impl.buffer.empty()) {
+        const std::size_t size = static_cast<std::size_t>(len * 1.01 + 12);
+        if (!allocateBuffer(impl.buffer, std::max(size, kMinBufferSize))) return Z_MEM_ERROR;
+    }
+
+    z_stream& s = impl.stream;
+    s.next_in = inputBytes(src);
+    s.avail_in = static_cast<uInt>(len);
+    s.next_out = impl.buffer.data();
+    s.avail_out = static_cast<uInt>(impl.buffer.size());
+
+    int result = Z_OK;
+    do {
+        if (s.avail_out == 0) {
+            const std::size_t used = impl.buffer.size();
+            if (!growBuffer(impl.buffer, kMaxCompressBuffer)) {
+                result = Z_MEM_ERROR;
+                break;
+            }
+            s.next_out = impl.buffer.data() + used;
+            s.avail_out = static_cast<uInt>(impl.buffer.size() - used);
+        }
+        result = deflate(&s, Z_SYNC_FLUSH);
+    } while (result == Z_OK);
+
+    dst.assign(reinterpret_cast<const char*>(impl.buffer.data()), s.total_out);
+    deflateReset(&s);
+    s.next_out = impl.buffer.data();
+    s.avail_out = static_cast<uInt>(impl.buffer.size());
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+
+GZDecompressor::GZDecompressor()
+    : M_impl(std::make_unique<GZDecompressorImpl>())
+{
+    M_impl->ready = (inflateInit(&M_impl->stream) == Z_OK);
+}
+
+GZDecompressor::~GZDecompressor()
+{
+    if (M_impl->ready) inflateEnd(&M_impl->stream);
+}
+
+std::size_t GZDecompressor::bufferSize() const
+{
+    return M_impl->buffer.size();
+}
+
+int GZDecompressor::decompress(const char* src, int len, std::string& dst)
+{
+    dst.clear();
+    GZDecompressorImpl& impl = *M_impl;
+    if (!impl.ready || len < 0 || (src == nullptr && len > 0)) return Z_STREAM_ERROR;
+
+    // The buffer may hold one byte more than the limit: filling that byte
+    // is how an oversized message shows itself.
+    const std::size_t limit = MAX_OUTPUT_SIZE + 1;
+
+    if (impl.buffer.empty()) {
+        const std::size_t size = static_cast<std::size_t>(len) * 2;
+        if (!allocateBuffer(impl.buffer, std::clamp(size, kMinBufferSize, limit))) return Z_MEM_ERROR;
+    }
+
+    z_stream& s = impl.stream;
+    s.next_in = inputBytes(src);
+    s.avail_in = static_cast<uInt>(len);
+    s.next_out = impl.buffer.data();
+    s.avail_out = static_cast<uInt>(impl.buffer.size());
+
+    int result = Z_OK;
+    do {
+        if (s.avail_out == 0) {
+            const std::size_t used = impl.buffer.size();
+            if (used >= limit) {
+                result = OUTPUT_TOO_LARGE;
+                break;
+            }
+            if (!growBuffer(impl.buffer, limit)) {
+                result = Z_MEM_ERROR;
+                break;
+            }
+            s.next_out = impl.buffer.data() + used;
+            s.avail_out = static_cast<uInt>(impl.buffer.size() - used);
+        }
+        result = inflate(&s, Z_SYNC_FLUSH);
+    } while (result == Z_OK);
+
+    if (result != OUTPUT_TOO_LARGE) {
+        dst.assign(reinterpret_cast<const char*>(impl.buffer.data()), s.total_out);
+    }
+    inflateReset(&s);
+    s.next_out = impl.buffer.data();
+    s.avail_out = static_cast<uInt>(impl.buffer.size());
+    return result;
+}
+
+}  // namespace tolmo

@@ -1,0 +1,277 @@
+#include "tolmo/network/basic_client.h"
+
+#include <sys/select.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <zlib.h>
+
+#include "tolmo/coach/soccer_agent.h"
+#include "tolmo/compression/gz_compressor.h"
+#include "tolmo/network/udp_socket.h"
+
+namespace tolmo {
+
+namespace {
+
+// How many oversized datagrams one recvMessage call drops before it gives
+// the agent back control.
+constexpr int kMaxDroppedMessages = 16;
+
+int clampToInt(long value)
+{
+    return static_cast<int>(std::min<long>(value, INT_MAX));
+}
+
+}  // namespace
+
+BasicClient::BasicClient()
+    : M_client_mode(ONLINE),
+      M_server_alive(0),
+      M_interval_msec(10),
+      M_buffer(),
+      M_compression_level(0),
+      M_received_count(0)
+{
+    M_compressed_message.reserve(MAX_MESSAGE);
+    M_received_message.reserve(MAX_MESSAGE);
+}
+
+BasicClient::~BasicClient()
+{
+    if (M_offline_out.is_open()) {
+        M_offline_out.flush();
+        M_offline_out.close();
+    }
+}
+
+void BasicClient::run(SoccerAgent* agent)
+{
+    assert(agent != nullptr);
+    if (agent == nullptr) return;
+
+    if (M_client_mode == OFFLINE) {
+        runOffline(agent);
+    } else {
+        runOnline(agent);
+    }
+    agent->handleExit();
+}
+
+void BasicClient::runOnline(SoccerAgent* agent)
+{
+    if (!agent->handleStart() || !isServerAlive()) {
+        agent->handleExit();
+        return;
+    }
+
+    long timeout_count = 0;
+    long waited_msec = 0;
+
+    while (isServerAlive()) {
+        // The set is built anew for every wait, from the socket in place now.
+        const int fd = M_socket ? M_socket->fd() : -1;
+        if (fd < 0 || fd >= FD_SETSIZE) {
+            std::cerr << "***ERROR*** BasicClient::runOnline() no socket to wait on. [" << fd << "]"
+                      << std::endl;
+            setServerAlive(false);
+            return;
+        }
+        fd_set read_fds;
+        FD_ZERO(&read_fds);
+        FD_SET(fd, &read_fds);
+
+        timeval timeout;
+        timeout.tv_sec = M_interval_msec / 1000;
+        timeout.tv_usec = (M_interval_msec % 1000) * 1000;
+
+        const int ready = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;  // a signal: look at the alive flag again
+            std::perror("select");
+            return;
+        }
+
+        if (ready == 0) {
+            waited_msec += M_interval_msec;
+            ++timeout_count;
+            agent->handleTimeout(clampToInt(timeout_count), clampToInt(waited_msec));
+        } else {
+            const unsigned long before = M_received_count;
+            agent->handleMessage();
+            // A wake-up that brought nothing from the server (a datagram
+            // from elsewhere, dropped unseen) does not count as a message.
+            if (M_received_count != before) {
+                timeout_count = 0;
+                waited_msec = 0;
+            }
+        }
+    }
+}
+
+void BasicClient::runOffline(SoccerAgent* agent)
+{
+    if (!agent->handleStartOffline()) {
+        agent->handleExit();
+        return;
+    }
+    while (isServerAlive()) {
+        agent->handleMessageOffline();
+    }
+}
+
+bool BasicClient::connectTo(const char* host, int port, const long& interval_msec)
+{
+    if (M_client_mode == OFFLINE) {
+        M_socket.reset();
+        return true;
+    }
+
+    M_socket = std::make_shared<UDPSocket>(host, port);
+    if (M_socket->fd() == -1) {
+        std::cerr << "BasicClinet::connectTo() Failed to create connection." << std::endl;
+        M_socket.reset();
+        setServerAlive(false);
+        return false;
+    }
+
+    setServerAlive(true);
+    setIntervalMSec(interval_msec);
+    return true;
+}
+
+int BasicClient::sendMessage(const char* msg)
+{
+    if (M_client_mode == OFFLINE) return 1;
+    if (!M_socket || msg == nullptr) return 0;
+
+    const std::size_t len = std::strlen(msg) + 1;  // the NUL goes too
+
+    if (M_compression_level > 0 && M_compressor) {
+        if (len > static_cast<std::size_t>(INT_MAX)) return 0;
+        const int result = M_compressor->compress(msg, static_cast<int>(len), M_compressed_message);
+        // Z_MEM_ERROR may leave a cut stream: never send that.
+        if (M_compressed_message.empty() || result == Z_MEM_ERROR) return 0;
+        return M_socket->send(M_compressed_message.data(), M_compressed_message.size());
+    }
+
+    return M_socket->send(msg, len);
+}
+
+int BasicClient::recvMessage()
+{
+    if (M_client_mode == OFFLINE) {
+        while (std::getline(M_offline_in, M_received_message)) {
+            if (!M_received_message.empty()) {
+                return static_cast<int>(std::min<std::size_t>(M_received_message.size(), INT_MAX));
+            }
+        }
+        setServerAlive(false);
+        return 0;
+    }
+
+    const int n = receiveOnline();
+    if (n > 0) {
+        ++M_received_count;
+        if (M_offline_out.is_open()) {
+            M_offline_out << M_received_message << '\n';
+        }
+    }
+    return n;
+}
+
+int BasicClient::receiveOnline()
+{
+    if (!M_socket) return 0;
+
+    for (int dropped = 0; dropped < kMaxDroppedMessages; ++dropped) {
+        const int n = M_socket->receive(M_buffer, MAX_MESSAGE);
+        if (n <= 0) return n;
+
+        if (M_compression_level > 0 && M_decompressor) {
+            const int result = M_decompressor->decompress(M_buffer, n, M_received_message);
+            if (result == GZDecompressor::OUTPUT_TOO_LARGE) {
+                std::cerr << "***ERROR*** BasicClient::recvMessage() dropped a datagram of " << n
+                          << " bytes that inflates past " << GZDecompressor::MAX_OUTPUT_SIZE << " bytes."
+                          << std::endl;
+                continue;
+            }
+        } else {
+            const std::size_t size = static_cast<std::size_t>(n);
+            M_buffer[size] = '\0';
+            M_received_message.assign(M_buffer, ::strnlen(M_buffer, size));
+        }
+        return n;
+    }
+    // Give the loop back control; the socket is still readable and the
+    // next wake-up goes on draining it.
+    return 0;
+}
+
+void BasicClient::setIntervalMSec(const long& interval_msec)
+{
+    if (interval_msec <= 0) {
+        std::cerr << "***ERROR*** interval msec must be positive value. [" << interval_msec << "]" << std::endl;
+        return;
+    }
+    if (interval_msec < 10) {
+        std::cerr << "***ERROR*** interval msec should be more than or equal 10. [" << interval_msec << "]"
+                  << std::endl;
+        return;
+    }
+    M_interval_msec = interval_msec;
+}
+
+int BasicClient::setCompressionLevel(int level)
+{
+    if (level < 0 || 9 < level) {
+        std::cerr << "***ERROR*** unsupported compression level " << level << std::endl;
+        return M_compression_level;
+    }
+
+    const int previous = M_compression_level;
+    M_compression_level = level;
+    if (level > 0) {
+        M_compressor = std::make_shared<GZCompressor>(level);
+        M_decompressor = std::make_shared<GZDecompressor>();
+    } else {
+        M_compressor.reset();
+        M_decompressor.reset();
+    }
+    return previous;
+}
+
+bool BasicClient::openOfflineLog(const std::string& path)
+{
+    if (M_client_mode == ONLINE) {
+        if (M_offline_out.is_open()) M_offline_out.close();
+        M_offline_out.open(path.c_str(), std::ios::out | std::ios::trunc);
+        if (!M_offline_out.is_open()) return false;
+        if (!M_received_message.empty()) {
+            M_offline_out << M_received_message << '\n';
+            M_offline_out.flush();
+        }
+        return true;
+    }
+
+    if (M_offline_in.is_open()) M_offline_in.close();
+    M_offline_in.open(path.c_str());
+    return M_offline_in.is_open();
+}
+
+void BasicClient::printOfflineThink()
+{
+    if (M_offline_out.is_open()) {
+        M_offline_out << "(think)\n";
+        M_offline_out.flush();
+    }
+}
+
+}  // namespace tolmo

@@ -1,0 +1,126 @@
+// The event loop and the program's only door to the server. It owns the UDP
+// socket, waits on it with a time-out, hands arriving datagrams and
+// silences to the agent (SoccerAgent), sends the agent's commands and keeps
+// the offline client log: online it records every received message and the
+// agent's own decision points as "(think)" lines; offline it replays such a
+// log in place of the server. Compression is switched on by the server's
+// acknowledgement through setCompressionLevel.
+//
+// The agent is not owned. One thread; the alive flag may also be cleared
+// from a signal handler, which makes the loop return at its next check.
+#ifndef TOLMO_NETWORK_BASIC_CLIENT_H
+#define TOLMO_NETWORK_BASIC_CLIENT_H
+
+#include <csignal>
+#include <cstddef>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace tolmo {
+
+class GZCompressor;
+class GZDecompressor;
+class SoccerAgent;
+class UDPSocket;
+
+class BasicClient {
+public:
+    enum ClientMode {
+        ONLINE = 0,   // talks to the server over UDP
+        OFFLINE = 1,  // replays an offline client log
+    };
+
+    // The largest datagram taken whole.
+    static constexpr std::size_t MAX_MESSAGE = 8192;
+
+    // In the ONLINE mode, not alive, interval 10 ms.
+    BasicClient();
+    virtual ~BasicClient();
+
+    BasicClient(const BasicClient&) = delete;
+    BasicClient& operator=(const BasicClient&) = delete;
+
+    // Runs the agent from start to end by the mode, then calls its
+    // handleExit. REQUIRES: agent != nullptr
+    void run(SoccerAgent* agent);
+
+    // Waits on the socket in intervals and calls handleMessage or
+    // handleTimeout until the client is no longer alive. A signal that
+    // interrupts the wait only makes it check the alive flag again.
+    void runOnline(SoccerAgent* agent);
+
+    // Calls handleMessageOffline while the client is alive.
+    void runOffline(SoccerAgent* agent);
+
+    // ONLINE: makes a new socket to host:port (replacing any earlier one),
+    // marks the client alive and sets the interval. On failure prints a
+    // line, marks the client not alive and returns false.
+    // OFFLINE: drops any socket and returns true.
+    [[nodiscard]] bool connectTo(const char* host, int port, const long& interval_msec);
+
+    // Sends msg with its terminating NUL, compressed while compression is
+    // on. Result > 0 on success: the bytes sent. 0 if there is no socket or
+    // compression failed, -1 if the send failed. OFFLINE: 1, nothing sent.
+    int sendMessage(const char* msg);
+
+    // Takes the next message into message(). ONLINE: the datagram's size
+    // (not the inflated length), 0 when the socket is drained, negative on a
+    // socket error. OFFLINE: the next non-empty line's length, or 0 at the
+    // end of the log, which also marks the client not alive.
+    int recvMessage();
+
+    // The text of the last received message. For a compressed datagram it
+    // holds every inflated byte; the terminating NUL the server sends ends
+    // the C string.
+    const char* message() const { return M_received_message.c_str(); }
+
+    void setServerAlive(bool alive) { M_server_alive = alive ? 1 : 0; }
+    bool isServerAlive() const { return M_server_alive != 0; }
+
+    // Sets the wait time-out. Values below 10 are refused with a line on the
+    // error stream and leave the interval unchanged.
+    void setIntervalMSec(const long& interval_msec);
+    long intervalMSec() const { return M_interval_msec; }
+
+    // REQUIRES: called before run.
+    void setClientMode(ClientMode mode) { M_client_mode = mode; }
+    ClientMode clientMode() const { return M_client_mode; }
+
+    // Switches compression to level (0: off). Levels outside 0 to 9 are
+    // refused with a line on the error stream. Returns the previous level
+    // (the current one when refused).
+    int setCompressionLevel(int level);
+    int compressionLevel() const { return M_compression_level; }
+
+    // ONLINE: opens path for writing (truncating) and writes the message
+    // being processed, if any, as the first line. OFFLINE: opens path for
+    // reading. False if the file is not open afterwards.
+    [[nodiscard]] bool openOfflineLog(const std::string& path);
+
+    // Writes a "(think)" line to the offline client log if it is open.
+    void printOfflineThink();
+
+private:
+    int receiveOnline();
+
+    ClientMode M_client_mode;
+    std::shared_ptr<UDPSocket> M_socket;
+    std::ifstream M_offline_in;
+    std::ofstream M_offline_out;
+    volatile std::sig_atomic_t M_server_alive;
+    long M_interval_msec;
+    char M_buffer[MAX_MESSAGE + 1];
+    std::shared_ptr<GZCompressor> M_compressor;
+    std::shared_ptr<GZDecompressor> M_decompressor;
+    int M_compression_level;
+    std::string M_compressed_message;
+    std::string M_received_message;
+    // Messages taken from the server; the loop resets its time-out count
+    // only when a wake-up brought one.
+    unsigned long M_received_count;
+};
+
+}  // namespace tolmo
+
+#endif

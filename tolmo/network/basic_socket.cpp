@@ -1,0 +1,204 @@
+#include "tolmo/network/basic_socket.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace tolmo {
+
+struct BasicSocket::AddrImpl {
+    sockaddr_in addr;
+    int socket_type;
+
+    AddrImpl() : socket_type(-1) { clear(); }
+    void clear() { std::memset(&addr, 0, sizeof(addr)); }
+};
+
+namespace {
+
+// How many foreign datagrams one receive call drops before it gives the
+// caller back control.
+constexpr int kMaxDroppedDatagrams = 256;
+
+int systemSocketType(int type)
+{
+    switch (type) {
+    case BasicSocket::UDP:
+        return SOCK_DGRAM;
+    case BasicSocket::TCP:
+        return SOCK_STREAM;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+BasicSocket::BasicSocket()
+    : M_fd(-1), M_addr(std::make_unique<AddrImpl>())
+{
+}
+
+BasicSocket::~BasicSocket()
+{
+    close();
+}
+
+bool BasicSocket::open(SocketType type)
+{
+    close();
+    M_addr->socket_type = type;
+    M_fd = ::socket(AF_INET, systemSocketType(type), 0);
+    if (M_fd == -1) {
+        const int err = errno;
+        std::cerr << "***ERROR*** BasicSocket::open() failed to open a socket." << std::endl;
+        errno = err;
+        std::perror("socket");
+        std::cerr << err << std::endl;
+        return false;
+    }
+    ::fcntl(M_fd, F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+bool BasicSocket::bind(int port)
+{
+    if (M_fd == -1) return false;
+    sockaddr_in my_addr;
+    std::memset(&my_addr, 0, sizeof(my_addr));
+    my_addr.sin_family = AF_INET;
+    my_addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    my_addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::bind(M_fd, reinterpret_cast<const sockaddr*>(&my_addr), sizeof(my_addr)) < 0) {
+        std::cerr << "***ERROR*** BasicSocket::bind() failed to bind." << std::endl;
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool BasicSocket::setAddr(const char* host, int port)
+{
+    const char* name = (host != nullptr) ? host : "";
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof(hints));
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = systemSocketType(M_addr->socket_type);
+    hints.ai_flags = 0;
+    hints.ai_protocol = 0;
+
+    addrinfo* res = nullptr;
+    const int err = ::getaddrinfo(name, nullptr, &hints, &res);
+    if (err != 0 || res == nullptr) {
+        std::cerr << "***ERROR*** BasicSocket::setAddr() failed to find host [" << name << "]" << std::endl;
+        std::cerr << "BasicSocket. error " << err << gai_strerror(err) << std::endl;
+        if (res != nullptr) ::freeaddrinfo(res);
+        close();
+        return false;
+    }
+
+    M_addr->clear();
+    M_addr->addr.sin_family = AF_INET;
+    M_addr->addr.sin_addr.s_addr = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
+    M_addr->addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::freeaddrinfo(res);
+    return true;
+}
+
+int BasicSocket::setNonBlocking()
+{
+    const int flags = ::fcntl(M_fd, F_GETFL, 0);
+    if (flags == -1) return -1;
+    return ::fcntl(M_fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+int BasicSocket::connectToPresetAddr()
+{
+    const int result = ::connect(M_fd, reinterpret_cast<const sockaddr*>(&M_addr->addr), sizeof(M_addr->addr));
+    if (result == -1) std::perror("connect");
+    return result;
+}
+
+int BasicSocket::close()
+{
+    if (M_fd == -1) return 0;
+    const int result = ::close(M_fd);
+    M_fd = -1;
+    M_addr->clear();
+    return result;
+}
+
+int BasicSocket::sendDatagramPacket(const char* data, std::size_t len)
+{
+    const ssize_t n = ::sendto(M_fd, data, len, 0, reinterpret_cast<const sockaddr*>(&M_addr->addr),
+                               sizeof(M_addr->addr));
+    if (n < 0 || static_cast<std::size_t>(n) != len) {
+        std::perror("sendto");
+        return -1;
+    }
+    return static_cast<int>(len);
+}
+
+int BasicSocket::receiveDatagramPacket(char* buf, std::size_t len, bool overwrite_port)
+{
+    const in_addr_t server_ip = M_addr->addr.sin_addr.s_addr;
+    for (int dropped = 0;;) {
+        sockaddr_in from;
+        std::memset(&from, 0, sizeof(from));
+        socklen_t from_len = sizeof(from);
+        const ssize_t n = ::recvfrom(M_fd, buf, len, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+            std::perror("recvfrom");
+            return -1;
+        }
+
+        const bool from_server = server_ip == htonl(INADDR_ANY)
+                                 || (from.sin_family == AF_INET && from.sin_addr.s_addr == server_ip);
+        if (!from_server) {
+            // Someone else's datagram: not for us, and not a reason to
+            // send anything elsewhere.
+            if (++dropped >= kMaxDroppedDatagrams) return 0;
+            continue;
+        }
+
+        if (overwrite_port && from.sin_port != 0) {
+            M_addr->addr.sin_port = from.sin_port;
+        }
+        return static_cast<int>(n);
+    }
+}
+
+int BasicSocket::writeToStream(const char* data, std::size_t len)
+{
+    const ssize_t n = ::send(M_fd, data, len, 0);
+    if (n == -1) std::perror("send");
+    return static_cast<int>(n);
+}
+
+int BasicSocket::readFromStream(char* buf, std::size_t len)
+{
+    const ssize_t n = ::recv(M_fd, buf, len, 0);
+    if (n == -1) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        std::perror("recv");
+    }
+    return static_cast<int>(n);
+}
+
+int BasicSocket::remotePort() const
+{
+    return ntohs(M_addr->addr.sin_port);
+}
+
+}  // namespace tolmo
