@@ -179,6 +179,45 @@ TEST(ClientLoop, SignalDuringTheWaitEndsTheRunQuietly)
     EXPECT_EQ(agent.exit_count, 1);
 }
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void interruptClient(int)
+{
+    g_interrupted = 1;
+}
+
+TEST(ClientLoop, InterruptFlagEndsTheRunAndLeavesTheGoodbyeToTheCaller)
+{
+    LoopbackPeer server;
+    ASSERT_TRUE(server.ok());
+    BasicClient client;
+    client.setInterruptFlag(&g_interrupted);
+    g_interrupted = 0;
+    ScriptedAgent agent(client);
+    agent.on_start = [&] { return client.connectTo("127.0.0.1", server.port(), 5000); };
+
+    struct sigaction action {};
+    action.sa_handler = interruptClient;
+    sigemptyset(&action.sa_mask);
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);
+    itimerval timer{};
+    timer.it_value.tv_usec = 20000;
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &timer, nullptr), 0);
+
+    client.run(&agent);
+
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &saved, nullptr);
+
+    EXPECT_TRUE(client.isInterrupted());
+    EXPECT_TRUE(client.isServerAlive());  // the caller still says goodbye
+    EXPECT_EQ(agent.calls, Calls{"start"});
+    EXPECT_EQ(agent.exit_count, 0);
+    g_interrupted = 0;
+}
+
 std::string tempPath(const std::string& name)
 {
     return ::testing::TempDir() + "tolmo_loop_" + name + "_" + std::to_string(::getpid()) + ".ocl";

@@ -35,6 +35,7 @@ int clampToInt(long value)
 BasicClient::BasicClient()
     : M_client_mode(ONLINE),
       M_server_alive(0),
+      M_interrupt_flag(nullptr),
       M_interval_msec(10),
       M_buffer(),
       M_compression_level(0),
@@ -62,7 +63,9 @@ void BasicClient::run(SoccerAgent* agent)
     } else {
         runOnline(agent);
     }
-    agent->handleExit();
+    if (!isInterrupted()) {
+        agent->handleExit();
+    }
 }
 
 void BasicClient::runOnline(SoccerAgent* agent)
@@ -75,7 +78,7 @@ void BasicClient::runOnline(SoccerAgent* agent)
     long timeout_count = 0;
     long waited_msec = 0;
 
-    while (isServerAlive()) {
+    while (isServerAlive() && !isInterrupted()) {
         // The set is built anew for every wait, from the socket in place now.
         const int fd = M_socket ? M_socket->fd() : -1;
         if (fd < 0 || fd >= FD_SETSIZE) {
@@ -122,7 +125,7 @@ void BasicClient::runOffline(SoccerAgent* agent)
         agent->handleExit();
         return;
     }
-    while (isServerAlive()) {
+    while (isServerAlive() && !isInterrupted()) {
         agent->handleMessageOffline();
     }
 }

@@ -78,6 +78,13 @@ public:
     void setServerAlive(bool alive) { M_server_alive = alive ? 1 : 0; }
     bool isServerAlive() const { return M_server_alive != 0; }
 
+    // A flag that a signal handler sets to end the run (it must outlive the
+    // client). Once it is set the loop returns at its next check, within one
+    // wait interval, and run() leaves the goodbye to its caller: the alive
+    // flag is untouched and handleExit is not called.
+    void setInterruptFlag(const volatile std::sig_atomic_t* flag) { M_interrupt_flag = flag; }
+    bool isInterrupted() const { return M_interrupt_flag != nullptr && *M_interrupt_flag != 0; }
+
     // Sets the wait time-out. Values below 10 are refused with a line on the
     // error stream and leave the interval unchanged.
     void setIntervalMSec(const long& interval_msec);
@@ -109,6 +116,7 @@ private:
     std::ifstream M_offline_in;
     std::ofstream M_offline_out;
     volatile std::sig_atomic_t M_server_alive;
+    const volatile std::sig_atomic_t* M_interrupt_flag;
     long M_interval_msec;
     char M_buffer[MAX_MESSAGE + 1];
     std::shared_ptr<GZCompressor> M_compressor;
