@@ -1,7 +1,34 @@
 #include "tolmo/coach/soccer_agent.h"
 
+#include <cassert>
+#include <iostream>
+
+#include "tolmo/network/basic_client.h"
+#include "tolmo/param/cmd_line_parser.h"
+
 namespace tolmo {
 
+std::ostream& printLibraryBanner(std::ostream& os)
+{
+    return os << "******************************************************************\n"
+                 " tolmo: a library for online coaches of the 2D soccer simulation\n"
+                 "******************************************************************\n"
+              << std::flush;
+}
+
 SoccerAgent::~SoccerAgent() = default;
+
+bool SoccerAgent::init(BasicClient* client, int argc, const char* const* argv)
+{
+    printLibraryBanner(std::cout);
+    assert(client != nullptr);
+    M_client = client;
+    CmdLineParser cmd_parser(argc, argv);
+    if (!initImpl(cmd_parser)) {
+        M_client->setServerAlive(false);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace tolmo

@@ -4,7 +4,12 @@
 #ifndef TOLMO_COACH_SOCCER_AGENT_H
 #define TOLMO_COACH_SOCCER_AGENT_H
 
+#include <ostream>
+
 namespace tolmo {
+
+// The library's start-up banner, framed by lines of asterisks.
+std::ostream& printLibraryBanner(std::ostream& os);
 
 class BasicClient;
 class CmdLineParser;
@@ -15,6 +20,11 @@ public:
 
     SoccerAgent(const SoccerAgent&) = delete;
     SoccerAgent& operator=(const SoccerAgent&) = delete;
+
+    // Prints the library's banner, binds the client and reads the options
+    // through initImpl. False (the client is then marked not alive) stops
+    // the program. REQUIRES: client != nullptr
+    bool init(BasicClient* client, int argc, const char* const* argv);
 
     // The bound client; null until one is bound.
     BasicClient* client() const { return M_client; }
