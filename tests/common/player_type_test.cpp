@@ -1,5 +1,6 @@
 #include "tolmo/common/player_type.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -357,6 +358,10 @@ TEST_F(PlayerTypeTest, MalformedVersionEightMessagesAreReportedAndKeepDefaults)
           "PlayerType parameter read error: (player_speed_max abc)(player_decay 0.5))\n", 3, 1.2 },
         { "(player_type (id 3)(player_speed_max 1.1)(player_decay 0.5x))",
           "PlayerType parameter read error: (player_decay 0.5x))\n", 3, 1.1 },
+        { "(player_type (id 3)(player_speed_max 1e999))",
+          "PlayerType parameter read error: (player_speed_max 1e999))\n", 3, 1.2 },
+        { "(player_type (id 3)(player_speed_max nan))",
+          "PlayerType parameter read error: (player_speed_max nan))\n", 3, 1.2 },
         { "(player_type (id 3)(player_speed_max 1.1",
           "PlayerType parameter read error: (player_speed_max 1.1\n", 3, 1.2 },
         { "(player_type (id 3)(player_speed_max 1.1)(player_dec",
@@ -389,6 +394,25 @@ TEST_F(PlayerTypeTest, MalformedVersionEightMessagesAreReportedAndKeepDefaults)
     const PlayerType null_type(nullptr, 14);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "PlayerType id read error. \n");
     EXPECT_EQ(null_type.id(), -1);
+}
+
+TEST_F(PlayerTypeTest, RealMessageCutAnywhereIsReportedOnce)
+{
+    const std::string msg = readDataLines("player_types.txt").at(1);
+    const std::size_t id_end = msg.find(')') + 1;
+    for (std::size_t length = 0; length < msg.size(); ++length) {
+        const std::string cut = msg.substr(0, length);
+        SCOPED_TRACE(cut);
+        testing::internal::CaptureStderr();
+        const PlayerType type(cut.c_str(), 14);
+        const std::string err = testing::internal::GetCapturedStderr();
+        // Complete items read cleanly; a cut inside an item is one error line.
+        const bool complete = length >= id_end && cut.back() == ')';
+        EXPECT_EQ(err.empty(), complete) << err;
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1);
+        EXPECT_EQ(type.id(), length >= id_end ? 1 : -1);
+        EXPECT_FALSE(type.dashDistanceTable().empty());
+    }
 }
 
 TEST_F(PlayerTypeTest, VersionSevenMessage)

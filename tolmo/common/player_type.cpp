@@ -65,8 +65,8 @@ const char* readItemTail(const char* p)
     return skipSpaces(p + 1);
 }
 
-// "( name number )" and the white space after it. Nothing is stored unless
-// the whole item reads.
+// "( name number )" and the white space after it, the number finite. Nothing
+// is stored unless the whole item reads.
 const char* readDoubleItem(const char* p, std::string* name, double* value)
 {
     std::string item_name;
@@ -75,8 +75,10 @@ const char* readDoubleItem(const char* p, std::string* name, double* value)
         return nullptr;
     }
     char* end = nullptr;
+    errno = 0;
     const double item_value = std::strtod(p, &end);
-    if (end == p) {
+    // Out of range, "inf" and "nan" are no values for a type.
+    if (end == p || errno == ERANGE || !std::isfinite(item_value)) {
         return nullptr;
     }
     p = readItemTail(end);
