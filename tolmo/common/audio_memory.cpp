@@ -1,0 +1,216 @@
+#include "tolmo/common/audio_memory.h"
+
+#include <algorithm>
+
+#include "tolmo/common/logger.h"
+
+namespace tolmo {
+
+namespace {
+
+// Writes one piece per record of a kind heard at the last-heard time.
+template <typename Record, typename LabelWriter>
+void printPieces(std::ostream& os, const std::vector<Record>& list, const GameTime& list_time,
+                 const GameTime& last_time, LabelWriter write_label)
+{
+    if (list_time != last_time) return;
+    for (const Record& record : list) {
+        os << '(' << record.sender << " \"";
+        write_label(os, record);
+        os << "\")";
+    }
+}
+
+// A label that does not depend on the record.
+struct FixedLabel {
+    const char* text;
+    template <typename Record>
+    void operator()(std::ostream& os, const Record&) const { os << text; }
+};
+
+}  // namespace
+
+AudioMemory::AudioMemory() = default;
+
+AudioMemory::~AudioMemory() = default;
+
+template <typename Record>
+void AudioMemory::store(std::vector<Record>& list, GameTime& list_time, const Record& record,
+                        const GameTime& current)
+{
+    if (list_time != current) {
+        list.clear();  // keeps the capacity for the next cycle
+    }
+    list.push_back(record);
+    list_time = current;
+    M_time = current;
+}
+
+void AudioMemory::addPlayer(const Player& player, const GameTime& current)
+{
+    store(M_player, M_player_time, player, current);
+    M_player_record.emplace_back(current, player);
+    while (M_player_record.size() > MAX_PLAYER_RECORD) {
+        M_player_record.pop_front();
+    }
+}
+
+void AudioMemory::setBall(int sender, const Vector2D& pos, const Vector2D& vel,
+                          const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard ball: sender=%d pos=(%.3f, %.3f) vel=(%.2f, %.2f)",
+                 sender, pos.x, pos.y, vel.x, vel.y);
+    store(M_ball, M_ball_time, Ball{ sender, pos, vel }, current);
+}
+
+void AudioMemory::setPass(int sender, int receiver, const Vector2D& pos, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard pass: sender=%d receiver=%d, pos=(%.2f, %.2f)",
+                 sender, receiver, pos.x, pos.y);
+    store(M_pass, M_pass_time, Pass{ sender, receiver, pos }, current);
+}
+
+void AudioMemory::setIntercept(int sender, int unum, int cycle, const GameTime& current)
+{
+    const int count = std::max(cycle - 1, 0);
+    if (unum > 11) {
+        dlog.addText(Logger::WORLD,
+                     "audio_memory.cpp: set heard opponent intercept: sender=%d unum=%d cycle=%d",
+                     sender, unum, cycle);
+        store(M_opp_intercept, M_opp_intercept_time, OppIntercept{ sender, unum - 11, count },
+              current);
+    } else {
+        dlog.addText(Logger::WORLD,
+                     "audio_memory.cpp: set heard teammate intercept: sender=%d unum=%d cycle=%d",
+                     sender, unum, cycle);
+        store(M_our_intercept, M_our_intercept_time, OurIntercept{ sender, unum, count }, current);
+    }
+}
+
+void AudioMemory::setOpponentGoalie(int sender, const Vector2D& pos, const AngleDeg& body,
+                                    const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard goalie: sender=%d pos=(%.2f, %.2f) body=%.1f",
+                 sender, pos.x, pos.y, body.degree());
+    store(M_goalie, M_goalie_time, Goalie{ sender, pos, body }, current);
+}
+
+void AudioMemory::setPlayer(int sender, int unum, const Vector2D& pos, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard player. sender=%d unum=%d pos=(%.2f, %.2f) no body",
+                 sender, unum, pos.x, pos.y);
+    addPlayer(Player{ sender, unum, pos, -360.0, -1.0 }, current);
+}
+
+void AudioMemory::setPlayer(int sender, int unum, const Vector2D& pos, const double& body,
+                            const double& stamina, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard player. sender=%d unum=%d pos=(%.2f, %.2f) body=%.1f",
+                 sender, unum, pos.x, pos.y, body);
+    addPlayer(Player{ sender, unum, pos, body, stamina }, current);
+}
+
+void AudioMemory::setOffsideLine(int sender, double x, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard offside line. sender=%d x=%.1f",
+                 sender, x);
+    store(M_offside_line, M_offside_line_time, OffsideLine{ sender, x }, current);
+}
+
+void AudioMemory::setDefenseLine(int sender, double x, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard defense line. sender=%d x=%.1f",
+                 sender, x);
+    store(M_defense_line, M_defense_line_time, DefenseLine{ sender, x }, current);
+}
+
+void AudioMemory::setWaitRequest(int sender, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard wait request. sender=%d", sender);
+    store(M_wait_request, M_wait_request_time, WaitRequest{ sender }, current);
+}
+
+void AudioMemory::setPassRequest(int sender, const Vector2D& pos, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard pass request. sender=%d pos=(%.1f %.1f)",
+                 sender, pos.x, pos.y);
+    store(M_pass_request, M_pass_request_time, PassRequest{ sender, pos }, current);
+}
+
+void AudioMemory::setRunRequest(int sender, int runner, const Vector2D& pos,
+                                const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard run request. sender=%d runner=%d pos=(%.1f %.1f)",
+                 sender, runner, pos.x, pos.y);
+    store(M_run_request, M_run_request_time, RunRequest{ sender, runner, pos }, current);
+}
+
+void AudioMemory::setStamina(int sender, double rate, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard stamina. sender=%d rate=%.3f",
+                 sender, rate);
+    store(M_stamina, M_stamina_time, Stamina{ sender, rate }, current);
+}
+
+void AudioMemory::setRecovery(int sender, double rate, const GameTime& current)
+{
+    dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard recovery. sender=%d rate=%.3f",
+                 sender, rate);
+    store(M_recovery, M_recovery_time, Recovery{ sender, rate }, current);
+}
+
+void AudioMemory::setDribbleTarget(int sender, const Vector2D& pos, int count,
+                                   const GameTime& current)
+{
+    dlog.addText(Logger::WORLD,
+                 "audio_memory.cpp: set heard dribble target. sender=%d target=(%.1f %.1f) count=%d",
+                 sender, pos.x, pos.y, count);
+    store(M_dribble, M_dribble_time, Dribble{ sender, pos, count }, current);
+}
+
+void AudioMemory::setFreeMessage(int sender, const std::string& message, const GameTime& current)
+{
+    dlog.addText(Logger::SENSOR, "FreeMessageParser::parse() success! length=%d",
+                 static_cast<int>(message.size()));
+    dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard free message. sender=%d message=[%s]",
+                 sender, message.c_str());
+    store(M_free_message, M_free_message_time, FreeMessage{ sender, message }, current);
+}
+
+std::ostream& AudioMemory::printDebug(std::ostream& os) const
+{
+    printPieces(os, M_ball, M_ball_time, M_time, FixedLabel{ "Ball" });
+    printPieces(os, M_pass, M_pass_time, M_time, FixedLabel{ "Pass" });
+    printPieces(os, M_our_intercept, M_our_intercept_time, M_time,
+                [](std::ostream& out, const OurIntercept& r) { out << "OurIntercept:" << r.unum; });
+    printPieces(os, M_opp_intercept, M_opp_intercept_time, M_time,
+                [](std::ostream& out, const OppIntercept& r) { out << "OppIntercept:" << r.unum; });
+    printPieces(os, M_goalie, M_goalie_time, M_time, FixedLabel{ "Goalie" });
+    printPieces(os, M_player, M_player_time, M_time,
+                [](std::ostream& out, const Player& r) {
+                    if (r.unum < 12) {
+                        out << "T_" << r.unum;
+                    } else {
+                        out << "O_" << r.unum - 11;
+                    }
+                });
+    printPieces(os, M_offside_line, M_offside_line_time, M_time, FixedLabel{ "OffsideLine" });
+    printPieces(os, M_defense_line, M_defense_line_time, M_time, FixedLabel{ "DefenseLine" });
+    printPieces(os, M_wait_request, M_wait_request_time, M_time, FixedLabel{ "Wait" });
+    printPieces(os, M_pass_request, M_pass_request_time, M_time, FixedLabel{ "PassRequest" });
+    printPieces(os, M_run_request, M_run_request_time, M_time, FixedLabel{ "RunRequest" });
+    printPieces(os, M_stamina, M_stamina_time, M_time, FixedLabel{ "Stamina" });
+    printPieces(os, M_recovery, M_recovery_time, M_time, FixedLabel{ "Recovery" });
+    printPieces(os, M_dribble, M_dribble_time, M_time, FixedLabel{ "Dribble" });
+    printPieces(os, M_free_message, M_free_message_time, M_time, FixedLabel{ "FreeMessage" });
+    return os;
+}
+
+}  // namespace tolmo
