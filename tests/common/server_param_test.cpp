@@ -1,5 +1,6 @@
 #include "tolmo/common/server_param.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -299,6 +300,40 @@ TEST_F(ServerParamTest, MalformedMessagesChangeNothing)
     EXPECT_FALSE(sp.parse(nullptr, 14));
     EXPECT_FALSE(sp.parse(nullptr, 7));
     testing::internal::GetCapturedStderr();
+}
+
+TEST_F(ServerParamTest, RealMessageCutAnywhereAppliesAllOrNothing)
+{
+    const std::string msg = readDataLine("server_param.txt");
+    const std::string error_head = "***ERROR*** RCSSParamParser. Failed to parse ";
+    const std::size_t first_item_open = msg.find('(', 1);
+    const std::size_t first_item_end = msg.find(')');
+    for (std::size_t length = 0; length < msg.size(); ++length) {
+        const std::string cut = msg.substr(0, length);
+        SCOPED_TRACE(length);
+        sp.setDefaultParam();
+        testing::internal::CaptureStderr();
+        const bool ok = sp.parse(cut.c_str(), 14);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (ok) {
+            EXPECT_EQ(err, "");
+        } else {
+            if (length >= 2 && length <= first_item_open) {
+                // A group name without items: nothing to apply, nothing to report.
+                EXPECT_EQ(err, "");
+            } else {
+                // One line naming the fault.
+                EXPECT_EQ(err.compare(0, error_head.size(), error_head), 0) << err;
+                EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+            }
+            // Nothing applied.
+            EXPECT_DOUBLE_EQ(sp.backDashRate(), ServerParam::BACK_DASH_RATE);
+            EXPECT_EQ(sp.autoMode(), ServerParam::DEFAULT_AUTO_MODE);
+        }
+        if (length > first_item_end && cut.back() == ')') {
+            EXPECT_TRUE(ok);
+        }
+    }
 }
 
 TEST_F(ServerParamTest, SetDefaultParamRestoresEveryValue)
