@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
 
 namespace tolmo {
@@ -495,6 +497,44 @@ TEST(GlobalVisualSensor, CutMessagesNeverOverrun)
     }
 }
 
+TEST(GlobalVisualSensor, CutOldFormatMessagesNeverOverrun)
+{
+    const std::string full = std::string(OLD_HEADER)
+        + "((ball) 1 2 0.5 -0.5) ((player Left 1 goalie) -50 0 0.1 0.2 90 -90)"
+          " ((player Right 3) 10 -5 0 0 45 10))";
+    for (std::size_t n = 0; n <= full.size(); ++n) {
+        const std::string cut = full.substr(0, n);
+        SCOPED_TRACE(cut);
+        GlobalVisualSensor sensor;
+        const std::string err = parseCapturingErrors(sensor, cut, OLD_VERSION);
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1);
+        EXPECT_LE(sensor.players().size(), 2u);
+    }
+}
+
+// Random texts made of the message's own characters: never a crash or an
+// overrun, at most one error line.
+TEST(GlobalVisualSensor, GarbageNeverOverruns)
+{
+    const std::string alphabet = "()pbgkltfyr\" 0123456789.-+e\tnaix";
+    std::mt19937 rng(20240611u);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 120);
+    for (int i = 0; i < 2000; ++i) {
+        std::string tail;
+        for (int n = length(rng); n > 0; --n) {
+            tail += alphabet[pick(rng)];
+        }
+        for (const std::string& msg : {std::string(HEADER) + "((b) 0 0 0 0) ((p " + tail,
+                                       std::string(HEADER) + tail, tail}) {
+            SCOPED_TRACE(msg);
+            GlobalVisualSensor sensor;
+            const std::string err = parseCapturingErrors(sensor, msg, i % 2 == 0 ? NEW_VERSION : OLD_VERSION);
+            ASSERT_LE(std::count(err.begin(), err.end(), '\n'), 1);
+        }
+    }
+}
+
 TEST(GlobalVisualSensor, ManyPlayersAreAllKept)
 {
     std::string msg = std::string(HEADER) + "((b) 0 0 0 0)";
@@ -596,6 +636,7 @@ TEST(GlobalPlayerObject, UpdateRunsCountsAndKeepsTypeRecoveryAndCard)
 
 TEST(GlobalPlayerObject, SetPlayerTypeLooksUpTheType)
 {
+    PlayerTypeSet::instance().resetDefaultType();
     GlobalPlayerObject p;
     p.setPlayerType(-1);
     EXPECT_EQ(-1, p.type());

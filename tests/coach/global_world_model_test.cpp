@@ -15,6 +15,7 @@
 #include "tolmo/common/audio_memory.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_param.h"
+#include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
 
 namespace tolmo {
@@ -30,6 +31,8 @@ protected:
     {
         ServerParam::instance().resetToDefaults();
         PlayerParam::instance().resetToDefaults();
+        PlayerTypeSet::instance().clear();
+        PlayerTypeSet::instance().resetDefaultType();
     }
 
     static void setServerParams(const std::string& items)
@@ -817,6 +820,28 @@ TEST_F(GlobalWorldModelTest, ExistKickablePlayer)
     // A number with no type entry uses the server's kickable area.
     see(GameTime(4, 0), {"((p \"R\" 40) 0 " + std::to_string(area - 0.01) + " 0 0 0 0)"});
     EXPECT_TRUE(world.existKickablePlayer());
+}
+
+TEST_F(GlobalWorldModelTest, ExistKickablePlayerUsesThePlayersType)
+{
+    PlayerTypeSet::instance().insert(PlayerType("(player_type (id 1)(kickable_margin 0.9))", 14.0));
+    const PlayerType* wide = PlayerTypeSet::instance().get(1);
+    ASSERT_NE(nullptr, wide);
+    const double area = wide->kickableArea();
+    ASSERT_GT(area, ServerParam::instance().kickableArea() + 0.1);
+
+    const std::string between = std::to_string(area - 0.05);
+    see(GameTime(1, 0), {"((p \"L\" 1) 10 10 0 0 0 0)", "((p \"R\" 2) " + between + " 0 0 0 0 0)"});
+    EXPECT_FALSE(world.existKickablePlayer());
+
+    world.setPlayerType(RIGHT, 2, 1);
+    EXPECT_TRUE(world.existKickablePlayer());
+
+    // A type the set does not hold falls back on the server's kickable area.
+    world.setPlayerType(RIGHT, 2, 3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(world.existKickablePlayer());
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(GlobalWorldModelTest, GetPlayerNearestTo)
