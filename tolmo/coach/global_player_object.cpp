@@ -1,0 +1,73 @@
+#include "tolmo/coach/global_player_object.h"
+
+#include "tolmo/common/player_type.h"
+#include "tolmo/common/server_param.h"
+
+namespace tolmo {
+
+GlobalPlayerObject::GlobalPlayerObject()
+    : M_side(NEUTRAL),
+      M_unum(-1),
+      M_goalie(false),
+      M_type(-1),
+      M_player_type(nullptr),
+      M_pos(Vector2D::INVALIDATED),
+      M_vel(0.0, 0.0),
+      M_body(0.0),
+      M_face(0.0),
+      M_recovery(ServerParam::instance().recoverInit()),
+      M_pointto_count(0),
+      M_pointto_dir(0.0),
+      M_kicked(false),
+      M_tackle_count(0),
+      M_foul_count(0),
+      M_card(NO_CARD)
+{
+}
+
+void GlobalPlayerObject::update(const GlobalPlayerObject& seen)
+{
+    M_side = seen.M_side;
+    M_unum = seen.M_unum;
+    M_goalie = seen.M_goalie;
+    M_pos = seen.M_pos;
+    M_vel = seen.M_vel;
+    M_body = seen.M_body;
+    M_face = seen.M_face;
+
+    if (seen.M_pointto_count > 0) {
+        ++M_pointto_count;
+        M_pointto_dir = seen.M_pointto_dir;
+    } else {
+        M_pointto_count = 0;
+    }
+
+    M_kicked = seen.M_kicked;
+
+    M_tackle_count = seen.M_tackle_count > 0 ? M_tackle_count + 1 : 0;
+    M_foul_count = seen.M_foul_count > 0 ? M_foul_count + 1 : 0;
+}
+
+void GlobalPlayerObject::setPlayerType(int id)
+{
+    M_type = id;
+    M_player_type = PlayerTypeSet::instance().get(id);
+}
+
+std::ostream& GlobalPlayerObject::print(std::ostream& os) const
+{
+    os << "Player (" << (M_side == LEFT ? "l " : "r ") << M_unum << (M_goalie ? " g) " : ") ")
+       << M_pos << ' ' << M_vel << ' ' << M_body << ' ' << M_face;
+    if (M_pointto_count > 0) {
+        os << " arm:cycle=" << M_pointto_count << "dir=" << M_pointto_dir;
+    }
+    if (M_kicked) {
+        os << " kicked";
+    }
+    if (M_tackle_count > 0) {
+        os << " tackle=" << M_tackle_count;
+    }
+    return os;
+}
+
+}  // namespace tolmo
