@@ -1,0 +1,85 @@
+// The online coach's commands as the simulated server answers them: the
+// replies ("(ok ...", "(error ...", "(warning ...") with the server's texts,
+// and what each command changes (global view on or off, player types,
+// substitutions, compression, the end of the sync wait, the end of the run).
+#ifndef TOLMO_SIM_SERVER_COMMAND_HANDLER_H
+#define TOLMO_SIM_SERVER_COMMAND_HANDLER_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolmo {
+namespace sim {
+
+class GameState;
+class ServerData;
+class World;
+
+// The outcome of one command.
+struct CommandResult {
+    std::vector<std::string> replies;  // to send in order, with the compression in force before the command
+    bool done = false;                 // "(done)": the coach has finished its step
+    bool bye = false;                  // "(bye)": send nothing more
+    int compression = -1;              // 0 to 9: switch to this level after the replies
+};
+
+// The parts of the init command "(init TEAM [COACH_NAME] (version V))".
+struct InitCommand {
+    enum class Status { OK, BAD_FORM, BAD_VERSION };
+
+    Status status = Status::BAD_FORM;
+    std::string team_name;
+    std::string coach_name;
+    double version = 0.0;
+};
+
+// Reads an init command. The team name must be 1 to 31 letters, digits, '_'
+// or '-'; the version a number with 1 <= V < 20.
+InitCommand parseInitCommand(std::string_view text);
+
+class CommandHandler {
+public:
+    // Everything given must outlive the handler. `our_side` is 'l' or 'r'.
+    CommandHandler(const ServerData& data, const GameState& state, World& world, char our_side,
+                   const std::string& left_name, int left_count, const std::string& right_name, int right_count);
+
+    // Answers one command text (without its NUL).
+    CommandResult handle(std::string_view text);
+
+    bool eyeOn() const { return M_eye_on; }
+    int substitutions() const { return M_substitutions; }
+
+private:
+    using Args = std::vector<std::string_view>;
+    using Handler = void (CommandHandler::*)(std::string_view text, const Args& args, CommandResult* result);
+
+    void handleEye(std::string_view text, const Args& args, CommandResult* result);
+    void handleTeamNames(std::string_view text, const Args& args, CommandResult* result);
+    void handleLook(std::string_view text, const Args& args, CommandResult* result);
+    void handleCheckBall(std::string_view text, const Args& args, CommandResult* result);
+    void handleChangePlayerType(std::string_view text, const Args& args, CommandResult* result);
+    void handleSay(std::string_view text, const Args& args, CommandResult* result);
+    void handleTeamGraphic(std::string_view text, const Args& args, CommandResult* result);
+    void handleCompression(std::string_view text, const Args& args, CommandResult* result);
+    void handleDone(std::string_view text, const Args& args, CommandResult* result);
+    void handleBye(std::string_view text, const Args& args, CommandResult* result);
+
+    bool canSayFreeformNow() const;
+
+    const ServerData& M_data;
+    const GameState& M_state;
+    World& M_world;
+    char M_our_side;
+    std::string M_left_name;
+    int M_left_count;
+    std::string M_right_name;
+    int M_right_count;
+    bool M_eye_on = false;
+    int M_substitutions = 0;  // changes made after kick-off
+};
+
+}  // namespace sim
+}  // namespace tolmo
+
+#endif

@@ -1,0 +1,401 @@
+#include "tools/sim_server/server.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace tolmo {
+namespace sim {
+
+namespace {
+
+// The text of a datagram: everything before its first NUL.
+std::string textOf(const std::string& data)
+{
+    return data.substr(0, data.find('\0'));
+}
+
+int millisecondsUntil(std::chrono::steady_clock::time_point t)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now());
+    // Round up, so that a wait never ends just before its time.
+    return static_cast<int>(std::max<long long>(0, left.count() + 1));
+}
+
+// "yellow_card_l_7" -> 'l', 7. False for anything else.
+bool parseCard(const std::string& word, char* side, int* unum, bool* red)
+{
+    std::size_t at = 0;
+    if (word.compare(0, 12, "yellow_card_") == 0) {
+        at = 12;
+        *red = false;
+    } else if (word.compare(0, 9, "red_card_") == 0) {
+        at = 9;
+        *red = true;
+    } else {
+        return false;
+    }
+    if (word.size() < at + 3 || (word[at] != 'l' && word[at] != 'r') || word[at + 1] != '_') {
+        return false;
+    }
+    int n = 0;
+    for (std::size_t i = at + 2; i < word.size(); ++i) {
+        if (word[i] < '0' || word[i] > '9' || n > 100) {
+            return false;
+        }
+        n = n * 10 + (word[i] - '0');
+    }
+    *side = word[at];
+    *unum = n;
+    return true;
+}
+
+}  // namespace
+
+SimServer::SimServer(const SimOptions& options, const ServerData& data, const Scenario& scenario)
+    : M_options(options), M_data(data), M_scenario(scenario)
+{
+}
+
+int SimServer::run()
+{
+    M_deadline = Clock::now() + std::chrono::seconds(M_options.max_seconds);
+    if (!start()) {
+        return 2;
+    }
+    if (acceptCoach() == WaitEnd::DEADLINE) {
+        return deadlineStatus();
+    }
+    Clock::time_point next_step_time = Clock::now();
+    for (const ScenarioStep& step : M_scenario.buildSteps()) {
+        if (M_options.silent_after >= 0 && step.cycle > M_options.silent_after) {
+            M_silent = true;
+            std::cout << "sim_server: [" << M_state.cycle() << "] silent from now on" << std::endl;
+            break;
+        }
+        const WaitEnd end = playStep(step, &next_step_time);
+        if (end == WaitEnd::BYE) {
+            return 0;
+        }
+        if (end == WaitEnd::DEADLINE) {
+            return deadlineStatus();
+        }
+    }
+    if (M_silent) {
+        return serve(M_deadline, false) == WaitEnd::BYE ? 0 : deadlineStatus();
+    }
+    std::cout << "sim_server: [" << M_state.cycle() << "] game over, waiting for (bye)" << std::endl;
+    const WaitEnd end = serve(std::min(M_deadline, Clock::now() + std::chrono::seconds(2)), false);
+    if (end == WaitEnd::DEADLINE) {
+        return deadlineStatus();
+    }
+    if (end != WaitEnd::BYE) {
+        std::cout << "sim_server: no (bye) from the coach" << std::endl;
+    }
+    return 0;
+}
+
+int SimServer::deadlineStatus() const
+{
+    if (M_silent) {
+        std::cout << "sim_server: time limit of " << M_options.max_seconds << " s reached after falling silent"
+                  << std::endl;
+        return 0;
+    }
+    std::cerr << "***ERROR*** sim_server: time limit of " << M_options.max_seconds << " s reached" << std::endl;
+    return 2;
+}
+
+bool SimServer::start()
+{
+    if (!M_listener.open(M_options.port)) {
+        return false;
+    }
+    if (!M_options.transcript_path.empty() && !M_transcript.open(M_options.transcript_path)) {
+        return false;
+    }
+    if (!M_options.port_file.empty() && !writePortFile()) {
+        return false;
+    }
+    std::cout << "sim_server: listening on 127.0.0.1:" << M_listener.port() << std::endl;
+    return true;
+}
+
+// Written under a temporary name and renamed, so that a reader never sees a
+// partial number.
+bool SimServer::writePortFile() const
+{
+    const std::string tmp = M_options.port_file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::out | std::ios::trunc);
+        out << M_listener.port() << '\n';
+        if (!out.good()) {
+            std::cerr << "***ERROR*** sim_server: cannot write the port file [" << tmp << "]" << std::endl;
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), M_options.port_file.c_str()) != 0) {
+        std::cerr << "***ERROR*** sim_server: cannot write the port file [" << M_options.port_file << "]"
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
+SimServer::WaitEnd SimServer::acceptCoach()
+{
+    std::string data;
+    UdpAddress from;
+    for (;;) {
+        if (Clock::now() >= M_deadline) {
+            return WaitEnd::DEADLINE;
+        }
+        if (UdpEndpoint::waitReadable(&M_listener, nullptr, millisecondsUntil(M_deadline)) == nullptr
+            || !M_listener.receive(&data, &from)) {
+            continue;
+        }
+        const std::string text = textOf(data);
+        M_transcript.record(M_state.cycle(), 'p', text);
+        if (M_options.verbose) {
+            std::cout << "sim_server: [0] << " << Transcript::escape(text) << std::endl;
+        }
+        bool accepted = false;
+        answerInit(text, from, &accepted);
+        if (accepted) {
+            return WaitEnd::DONE;
+        }
+    }
+}
+
+void SimServer::answerInit(const std::string& text, const UdpAddress& from, bool* accepted)
+{
+    const InitCommand init = parseInitCommand(text);
+    if (init.status == InitCommand::Status::BAD_FORM) {
+        sendFrom(M_listener, "(error illegal_command_form)", from);
+        return;
+    }
+    if (init.status == InitCommand::Status::BAD_VERSION) {
+        sendFrom(M_listener, "(error illegal_client_version)", from);
+        return;
+    }
+    if (M_options.init_error_no_such_team && !M_init_refused) {
+        M_init_refused = true;
+        sendFrom(M_listener, "(error no_such_team)", from);
+        return;
+    }
+    if (!M_game.open(0)) {
+        return;  // reported; the coach may try again
+    }
+    if (init.team_name == M_scenario.opponentName()) {
+        std::cerr << "***WARNING*** sim_server: the coach's team has the opponent's name [" << init.team_name << "]"
+                  << std::endl;
+    }
+    M_coach = from;
+    const bool left = M_options.side == 'l';
+    M_left_name = left ? init.team_name : M_scenario.opponentName();
+    M_right_name = left ? M_scenario.opponentName() : init.team_name;
+    M_world = std::make_unique<World>(M_data, M_left_name, M_scenario.playersLeft(), M_right_name,
+                                      M_scenario.playersRight());
+    M_commands = std::make_unique<CommandHandler>(M_data, M_state, *M_world, M_options.side, M_left_name,
+                                                  M_scenario.playersLeft(), M_right_name, M_scenario.playersRight());
+    std::cout << "sim_server: coach of " << init.team_name << " (version " << init.version << ") accepted on side "
+              << M_options.side << ", answering from port " << M_game.port() << std::endl;
+    sendGreeting();
+    M_listener.close();
+    *accepted = true;
+}
+
+void SimServer::sendGreeting()
+{
+    const std::string our_name = M_options.side == 'l' ? M_left_name : M_right_name;
+    send(std::string("(init ") + M_options.side + " ok)");
+    send(M_data.serverParamMessage(M_options.mode == ClockMode::SYNC));
+    send(M_data.playerParamMessage());
+    for (const std::string& type : M_data.playerTypeMessages()) {
+        send(type);
+    }
+    send("(clang (ver (p \"" + our_name + "\" 1) 7 8))");
+}
+
+SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_point* next_step_time)
+{
+    if (step.cycle != M_state.cycle()) {
+        M_world->advance(step.cycle, M_state.isBallInPlay());
+        M_state.setCycle(step.cycle);
+    }
+    for (const std::size_t index : step.events) {
+        deliver(M_scenario.events()[index]);
+    }
+    if (M_commands->eyeOn()) {
+        send(M_world->globalView("see_global", step.cycle));
+    }
+    if (M_options.mode == ClockMode::SYNC) {
+        send("(think)");
+        const WaitEnd end = serve(Clock::now() + std::chrono::milliseconds(M_options.think_timeout_ms), true);
+        return end == WaitEnd::DONE ? WaitEnd::TIME : end;
+    }
+    *next_step_time += std::chrono::milliseconds(M_options.step_ms);
+    return serve(*next_step_time, false);
+}
+
+void SimServer::deliver(const ScenarioEvent& event)
+{
+    const bool left = M_options.side == 'l';
+    const std::string cycle = std::to_string(event.cycle);
+    const std::string& our_name = left ? M_left_name : M_right_name;
+    const std::string& their_name = left ? M_right_name : M_left_name;
+    const char their_side = left ? 'r' : 'l';
+    switch (event.kind) {
+    case ScenarioEvent::Kind::REFEREE: {
+        send("(hear " + cycle + " referee " + event.text + ")");
+        const GameState::FieldEffect effect = M_state.onRefereeWord(event.text, event.cycle);
+        char side = 'l';
+        int unum = 0;
+        bool red = false;
+        if (effect == GameState::FieldEffect::RESET_FOR_KICK_OFF) {
+            M_world->resetForKickOff();
+        } else if (effect == GameState::FieldEffect::CARD && parseCard(event.text, &side, &unum, &red)) {
+            M_world->setCard(side, unum, red);
+        }
+        if (event.text != "play_on") {
+            summary("[" + cycle + "] referee " + event.text);
+        }
+        break;
+    }
+    case ScenarioEvent::Kind::SAY:
+    case ScenarioEvent::Kind::SAY_OPP: {
+        const std::string& team = event.kind == ScenarioEvent::Kind::SAY ? our_name : their_name;
+        send("(hear " + cycle + " (p \"" + team + "\" " + std::to_string(event.unum)
+             + (event.unum == 1 ? " goalie" : "") + ") \"" + event.text + "\")");
+        break;
+    }
+    case ScenarioEvent::Kind::SUB_OPP: {
+        const int count = M_data.playerTypeCount();
+        const int type = event.type >= 0 ? event.type : (count > 1 ? 1 + (event.unum * 5) % (count - 1) : 0);
+        M_world->setPlayerType(their_side, event.unum, type);
+        send("(change_player_type " + std::to_string(event.unum) + ")");
+        summary("[" + cycle + "] opponent " + std::to_string(event.unum) + " substituted, type "
+                + std::to_string(type));
+        break;
+    }
+    case ScenarioEvent::Kind::STOP:
+        break;  // shapes the steps, delivers nothing
+    }
+}
+
+SimServer::WaitEnd SimServer::serve(Clock::time_point until, bool until_done)
+{
+    std::string data;
+    UdpAddress from;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= M_deadline) {
+            return WaitEnd::DEADLINE;
+        }
+        const int timeout = now >= until ? 0 : millisecondsUntil(std::min(until, M_deadline));
+        if (UdpEndpoint::waitReadable(&M_game, nullptr, timeout) == nullptr || !M_game.receive(&data, &from)) {
+            if (Clock::now() >= until) {
+                return WaitEnd::TIME;
+            }
+            continue;
+        }
+        const WaitEnd end = takeDatagram(data, from);
+        if (end == WaitEnd::BYE || (end == WaitEnd::DONE && until_done)) {
+            return end;
+        }
+    }
+}
+
+SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAddress& from)
+{
+    if (!(from == M_coach)) {
+        return WaitEnd::TIME;  // not from our coach
+    }
+    const long cycle = M_state.cycle();
+    std::string text;
+    if (M_codec) {
+        std::string inflated;
+        if (!M_codec->inflate(data, &inflated)) {
+            // A plain datagram while compression is on: the server ignores it.
+            text = textOf(data);
+            M_transcript.record(cycle, 'x', text);
+            if (M_options.verbose) {
+                std::cout << "sim_server: [" << cycle << "] << (ignored, not compressed) " << Transcript::escape(text)
+                          << std::endl;
+            }
+            return WaitEnd::TIME;
+        }
+        text = textOf(inflated);
+        M_transcript.record(cycle, 'z', text);
+    } else {
+        text = textOf(data);
+        M_transcript.record(cycle, 'p', text);
+    }
+    if (M_options.verbose) {
+        std::cout << "sim_server: [" << cycle << "] << " << (M_codec ? "Z " : "") << Transcript::escape(text)
+                  << std::endl;
+    }
+
+    const CommandResult result = M_commands->handle(text);
+    if (result.bye) {
+        std::cout << "sim_server: [" << cycle << "] (bye) from the coach" << std::endl;
+        M_silent = true;
+        return WaitEnd::BYE;
+    }
+    for (const std::string& reply : result.replies) {
+        send(reply);
+    }
+    if (!result.done) {
+        std::string line = "[" + std::to_string(cycle) + "] coach " + Transcript::escape(text);
+        for (std::size_t i = 0; i < result.replies.size(); ++i) {
+            line += (i == 0 ? " -> " : " ; ") + Transcript::escape(result.replies[i]);
+        }
+        summary(line);
+    }
+    if (result.compression == 0) {
+        M_codec.reset();
+    } else if (result.compression > 0) {
+        M_codec = std::make_unique<DatagramCodec>(result.compression);
+        if (!M_codec->isReady()) {
+            M_codec.reset();
+        }
+    }
+    return result.done ? WaitEnd::DONE : WaitEnd::TIME;
+}
+
+void SimServer::send(const std::string& text)
+{
+    if (!M_silent) {
+        sendFrom(M_game, text, M_coach);
+    }
+}
+
+void SimServer::sendFrom(UdpEndpoint& endpoint, const std::string& text, const UdpAddress& to)
+{
+    std::string datagram = text;
+    datagram += '\0';
+    if (M_codec && &endpoint == &M_game) {
+        std::string packed;
+        if (!M_codec->deflate(datagram, &packed)) {
+            std::cerr << "***ERROR*** sim_server: compression failed; message dropped" << std::endl;
+            return;
+        }
+        datagram.swap(packed);
+    }
+    if (M_options.verbose) {
+        std::cout << "sim_server: [" << M_state.cycle() << "] >> " << (M_codec ? "Z " : "")
+                  << Transcript::escape(text) << std::endl;
+    }
+    endpoint.send(datagram.data(), datagram.size(), to);
+}
+
+void SimServer::summary(const std::string& line) const
+{
+    if (!M_options.verbose) {
+        std::cout << "sim_server: " << line << std::endl;
+    }
+}
+
+}  // namespace sim
+}  // namespace tolmo

@@ -1,0 +1,81 @@
+// The simulated soccer server for one online coach: waits for the coach's
+// init on the listening port, answers from a new port, sends the parameters
+// and player types, then plays the scenario step by step (hear messages, the
+// global view when the coach asked for it, "(think)" in the synchronous
+// mode) while answering the coach's commands, until the game ends, the coach
+// says "(bye)" or the time limit is reached.
+#ifndef TOLMO_SIM_SERVER_SERVER_H
+#define TOLMO_SIM_SERVER_SERVER_H
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "tools/sim_server/command_handler.h"
+#include "tools/sim_server/datagram_codec.h"
+#include "tools/sim_server/game_state.h"
+#include "tools/sim_server/scenario.h"
+#include "tools/sim_server/server_data.h"
+#include "tools/sim_server/sim_options.h"
+#include "tools/sim_server/transcript.h"
+#include "tools/sim_server/udp_endpoint.h"
+#include "tools/sim_server/world.h"
+
+namespace tolmo {
+namespace sim {
+
+class SimServer {
+public:
+    // Everything given must outlive the server.
+    SimServer(const SimOptions& options, const ServerData& data, const Scenario& scenario);
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    // Runs the whole session. Returns the process exit status: 0 after
+    // "(bye)" or the end of the game, 2 on a start-up failure or when the
+    // time limit is reached (0 then, if --silent-after made the server fall
+    // silent on purpose).
+    int run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class WaitEnd { TIME, DONE, BYE, DEADLINE };
+
+    bool start();
+    bool writePortFile() const;
+    WaitEnd acceptCoach();
+    void answerInit(const std::string& text, const UdpAddress& from, bool* accepted);
+    void sendGreeting();
+    WaitEnd playStep(const ScenarioStep& step, Clock::time_point* next_step_time);
+    void deliver(const ScenarioEvent& event);
+    WaitEnd serve(Clock::time_point until, bool until_done);
+    WaitEnd takeDatagram(const std::string& data, const UdpAddress& from);
+    void send(const std::string& text);
+    void sendFrom(UdpEndpoint& endpoint, const std::string& text, const UdpAddress& to);
+    void summary(const std::string& line) const;
+    int deadlineStatus() const;
+
+    const SimOptions& M_options;
+    const ServerData& M_data;
+    const Scenario& M_scenario;
+
+    UdpEndpoint M_listener;
+    UdpEndpoint M_game;
+    UdpAddress M_coach;
+    Transcript M_transcript;
+    Clock::time_point M_deadline;
+
+    std::string M_left_name;
+    std::string M_right_name;
+    GameState M_state;
+    std::unique_ptr<World> M_world;
+    std::unique_ptr<CommandHandler> M_commands;
+    std::unique_ptr<DatagramCodec> M_codec;  // present while compression is on
+    bool M_init_refused = false;              // --init-error used up
+    bool M_silent = false;                    // nothing more is sent
+};
+
+}  // namespace sim
+}  // namespace tolmo
+
+#endif

@@ -1,0 +1,171 @@
+#include "tools/sim_server/sim_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <iostream>
+#include <string_view>
+
+namespace tolmo {
+namespace sim {
+
+namespace {
+
+// A whole-text decimal integer within [min_value, max_value].
+bool readInt(std::string_view text, long min_value, long max_value, long* value)
+{
+    long v = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(begin, end, v);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end
+        || v < min_value || v > max_value) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+bool reportBadValue(std::string_view name, std::string_view value, const char* expected)
+{
+    std::cerr << "***ERROR*** sim_server: bad value [" << value << "] for --" << name
+              << " (expected " << expected << ")" << std::endl;
+    return false;
+}
+
+// Applies one option with its value. Returns false after reporting.
+bool applyOption(std::string_view name, std::string_view value, SimOptions* options)
+{
+    long n = 0;
+    if (name == "port") {
+        if (!readInt(value, 0, 65535, &n)) return reportBadValue(name, value, "0 to 65535");
+        options->port = static_cast<int>(n);
+    } else if (name == "port-file") {
+        if (value.empty()) return reportBadValue(name, value, "a path");
+        options->port_file = std::string(value);
+    } else if (name == "side") {
+        if (value != "l" && value != "r") return reportBadValue(name, value, "l or r");
+        options->side = value[0];
+    } else if (name == "init-error") {
+        if (value != "no_such_team") return reportBadValue(name, value, "no_such_team");
+        options->init_error_no_such_team = true;
+    } else if (name == "mode") {
+        if (value == "sync") {
+            options->mode = ClockMode::SYNC;
+        } else if (value == "realtime") {
+            options->mode = ClockMode::REALTIME;
+        } else {
+            return reportBadValue(name, value, "sync or realtime");
+        }
+    } else if (name == "step-ms") {
+        if (!readInt(value, 1, 60000, &n)) return reportBadValue(name, value, "1 to 60000");
+        options->step_ms = static_cast<int>(n);
+    } else if (name == "think-timeout-ms") {
+        if (!readInt(value, 0, 60000, &n)) return reportBadValue(name, value, "0 to 60000");
+        options->think_timeout_ms = static_cast<int>(n);
+    } else if (name == "scenario") {
+        if (value.empty()) return reportBadValue(name, value, "a path");
+        options->scenario_path = std::string(value);
+    } else if (name == "transcript") {
+        if (value.empty()) return reportBadValue(name, value, "a path");
+        options->transcript_path = std::string(value);
+    } else if (name == "silent-after") {
+        if (!readInt(value, 0, 1000000, &n)) return reportBadValue(name, value, "0 to 1000000");
+        options->silent_after = n;
+    } else if (name == "max-seconds") {
+        if (!readInt(value, 1, 86400, &n)) return reportBadValue(name, value, "1 to 86400");
+        options->max_seconds = static_cast<int>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseSimOptions(int argc, const char* const* argv, SimOptions* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+            std::cerr << "***ERROR*** sim_server: unexpected argument [" << arg << "]" << std::endl;
+            return false;
+        }
+        std::string_view name = arg.substr(2);
+        const std::size_t eq = name.find('=');
+        if (eq == std::string_view::npos && (name == "help" || name == "verbose")) {
+            (name == "help" ? options->help : options->verbose) = true;
+            continue;
+        }
+        static const char* const VALUE_OPTIONS[] = {
+            "port", "port-file", "side", "init-error", "mode", "step-ms", "think-timeout-ms",
+            "scenario", "transcript", "silent-after", "max-seconds",
+        };
+        const std::string_view bare = name.substr(0, eq);
+        if (std::find(std::begin(VALUE_OPTIONS), std::end(VALUE_OPTIONS), bare) == std::end(VALUE_OPTIONS)) {
+            std::cerr << "***ERROR*** sim_server: unknown option [--" << bare << "]" << std::endl;
+            return false;
+        }
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            std::cerr << "***ERROR*** sim_server: option [--" << name << "] needs a value" << std::endl;
+            return false;
+        }
+        if (!applyOption(name, value, options)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void printSimUsage(std::ostream& os)
+{
+    os << "Usage: sim_server [options]\n"
+          "A simulated soccer server for one online coach: it answers the coach's init\n"
+          "on 127.0.0.1, sends the parameters and player types, plays a scripted game\n"
+          "(referee words, players' say messages, opponent substitutions, a global view\n"
+          "every step) and answers the coach's commands.\n"
+          "\n"
+          "Options (--name value or --name=value):\n"
+          "  --port N               UDP port to listen on (default 6002; 0 = any free port)\n"
+          "  --port-file PATH       write the bound port number to PATH\n"
+          "  --side l|r             side given to the coach (default l)\n"
+          "  --init-error no_such_team\n"
+          "                         answer the first init with (error no_such_team)\n"
+          "  --mode sync|realtime   clock mode (default sync)\n"
+          "  --step-ms N            realtime step length in ms (default 20)\n"
+          "  --think-timeout-ms N   sync: longest wait for (done) per step (default 1250)\n"
+          "  --scenario PATH        the game to play (default: data/default.scenario)\n"
+          "  --transcript PATH      record every datagram the coach sends\n"
+          "  --silent-after N       send nothing after cycle N; keep reading until\n"
+          "                         (bye) or --max-seconds, both ending with status 0\n"
+          "  --max-seconds N        hard limit of the run (default 60; status 2 when hit)\n"
+          "  --verbose              print every datagram sent and received\n"
+          "  --help                 print this text\n"
+          "\n"
+          "Scenario file: one statement per line, '#' starts a comment.\n"
+          "  opponent NAME                 opponent team name (default Opp)\n"
+          "  players L R                   players of the left and right team (default 11 11)\n"
+          "  before_kickoff_steps N        steps at cycle 0 before the cycle's events (default 3)\n"
+          "  at CYCLE referee WORD         referee word, (hear CYCLE referee WORD)\n"
+          "  at CYCLE stop N               N more steps at CYCLE with the clock standing still;\n"
+          "                                events listed after it come with the last of them\n"
+          "  at CYCLE say UNUM \"TEXT\"      say message of our player UNUM\n"
+          "  at CYCLE say_opp UNUM \"TEXT\"  say message of opponent UNUM\n"
+          "  at CYCLE sub_opp UNUM [TYPE]  opponent substitution, heard as (change_player_type UNUM);\n"
+          "                                TYPE (hidden from the coach) drives the player's motion\n"
+          "  end CYCLE                     last cycle (default: the cycle of time_over)\n"
+          "Events of one cycle keep their file order.\n"
+          "\n"
+          "Transcript: one line per datagram from the coach, \"CYCLE TAG TEXT\", TAG p (plain),\n"
+          "z (compressed, TEXT inflated) or x (plain while compression was on: ignored).\n"
+          "\n"
+          "Exit status: 0 after (bye) or the end of the game, 2 for bad options or\n"
+          "scenario and when --max-seconds is reached.\n";
+}
+
+}  // namespace sim
+}  // namespace tolmo

@@ -1,0 +1,41 @@
+// The command line of the simulated server: what to listen on, how to run the
+// game clock, which scenario to play and where to record the coach's commands.
+#ifndef TOLMO_SIM_SERVER_SIM_OPTIONS_H
+#define TOLMO_SIM_SERVER_SIM_OPTIONS_H
+
+#include <ostream>
+#include <string>
+
+namespace tolmo {
+namespace sim {
+
+enum class ClockMode { SYNC, REALTIME };
+
+struct SimOptions {
+    int port = 6002;                 // 0 lets the system choose
+    std::string port_file;           // written with the bound port when not empty
+    char side = 'l';                 // the side given to the coach
+    bool init_error_no_such_team = false;
+    ClockMode mode = ClockMode::SYNC;
+    int step_ms = 20;                // realtime step length
+    int think_timeout_ms = 1250;     // sync: longest wait for "(done)"
+    std::string scenario_path;       // empty: the default scenario
+    std::string transcript_path;     // empty: no transcript
+    long silent_after = -1;          // -1: never fall silent
+    int max_seconds = 60;            // hard limit of the whole run
+    bool verbose = false;
+    bool help = false;
+};
+
+// Reads the options from argv (argv[0] is skipped). Both "--name value" and
+// "--name=value" are accepted. On failure prints one "***ERROR***" line naming
+// the option to stderr and returns false; `options` is then unspecified.
+[[nodiscard]] bool parseSimOptions(int argc, const char* const* argv, SimOptions* options);
+
+// The usage text printed by --help, the scenario format included.
+void printSimUsage(std::ostream& os);
+
+}  // namespace sim
+}  // namespace tolmo
+
+#endif
