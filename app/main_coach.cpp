@@ -1,71 +1,64 @@
-// Entry point of the sample coach. For now it only reads the options; the
-// coach agent takes over readOptions (and the rest of the start-up) later.
+// The program's entry: installs the termination signal handlers, builds the
+// client loop and runs the one coach.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
-#include <string>
 
-#include "tolmo/coach/coach_config.h"
-#include "tolmo/param/cmd_line_parser.h"
-#include "tolmo/param/conf_file_parser.h"
-#include "tolmo/param/param_map.h"
+#include "sample_coach.h"
+#include "tolmo/network/basic_client.h"
 
 namespace {
 
-void printBanner()
-{
-    std::cout << "******************************************************************\n"
-              << " tolmo online coach library\n"
-              << " an online coach for the RoboCup 2D soccer simulation\n"
-              << "******************************************************************\n"
-              << std::flush;
-}
+SampleCoach agent;
 
-// Reads the options into config: defaults, then the file named by
-// "coach-config", then the command line. False when help was requested or
-// the client version is not supported; the program then ends with status 1.
-bool readOptions(tolmo::CoachConfig& config, tolmo::CmdLineParser& cmd_parser)
-{
-    bool help = false;
-    std::string coach_config_file;
-
-    tolmo::ParamMap system_param_map("System options");
-    system_param_map.registrar()
-        ("help", "", tolmo::BoolSwitch(&help), "print help message.")
-        ("coach-config", "", &coach_config_file, "specifies coach config file.");
-
-    tolmo::ParamMap coach_param_map("Coach options");
-    config.createParamMap(coach_param_map);
-
-    cmd_parser.parse(system_param_map);
-
-    if (help) {
-        printBanner();
-        std::cout << std::endl;
-        system_param_map.printHelp(std::cout, true);
-        coach_param_map.printHelp(std::cout, true);
-        return false;
-    }
-
-    if (!coach_config_file.empty()) {
-        tolmo::ConfFileParser conf_parser(coach_config_file, ":=", "");
-        conf_parser.parse(coach_param_map);
-    }
-
-    cmd_parser.parse(coach_param_map);
-
-    if (!tolmo::CoachConfig::isSupportedVersion(config.version())) {
-        std::cerr << "Unsupported client version: " << config.version() << std::endl;
-        return false;
-    }
-    return true;
-}
+// Set by the handler; the client loop notices it within one wait interval.
+volatile std::sig_atomic_t g_killed = 0;
 
 }  // namespace
 
+// Only records the signal: output, memory and sockets are not safe inside a
+// handler. main() then says goodbye and exits with status 1.
+extern "C" void sigExitHandle(int)
+{
+    g_killed = 1;
+}
+
 int main(int argc, char** argv)
 {
-    tolmo::CmdLineParser cmd_parser(argc, argv);
-    tolmo::CoachConfig config;
-    if (!readOptions(config, cmd_parser)) {
+    struct sigaction sig_action;
+    std::memset(&sig_action, 0, sizeof(sig_action));
+    sig_action.sa_handler = &sigExitHandle;
+    sig_action.sa_flags = 0;
+    sigemptyset(&sig_action.sa_mask);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int sig : signals) {
+        if (sigaction(sig, &sig_action, nullptr) != 0) {
+            std::cerr << "main_coach" << ": " << __LINE__ << ": could not set signal handler: "
+                      << std::strerror(errno) << std::endl;
+            return 1;
+        }
+    }
+
+    tolmo::BasicClient client;
+    client.setInterruptFlag(&g_killed);
+
+    if (!agent.init(&client, argc, argv)) {
+        return 1;
+    }
+
+    if (!g_killed) {
+        std::cout << "******************************************************************\n"
+                     " sample_coach\n"
+                     " an online coach for the 2D soccer simulation\n"
+                     "******************************************************************"
+                  << std::endl;
+        client.run(&agent);
+    }
+
+    if (g_killed) {
+        std::cerr << "Killed. Exiting..." << std::endl;
+        agent.finalize();
         return 1;
     }
     return 0;

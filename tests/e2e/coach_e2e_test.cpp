@@ -1,0 +1,275 @@
+// End-to-end runs of the real coach program against the simulated server
+// peer on 127.0.0.1. Every run is bounded in time; ports are chosen by the
+// peer (port 0) and passed on, so parallel runs do not clash.
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/process.h"
+
+namespace tolmo {
+namespace test {
+namespace {
+
+// A short game: a few stopped steps before kick-off, a goal with stopped
+// steps, half time, and the end of the game at cycle 40.
+const char* const kShortGame = R"(opponent Opp
+players 11 11
+before_kickoff_steps 3
+at 0 referee kick_off_l
+at 0 referee play_on
+at 7 say 7 "w"
+at 10 referee goal_l_1
+at 10 stop 2
+at 10 referee kick_off_r
+at 10 referee play_on
+at 12 referee yellow_card_r_7
+at 20 referee half_time
+at 20 referee before_kick_off
+at 20 stop 3
+at 20 referee kick_off_r
+at 20 referee play_on
+at 40 referee time_up
+at 40 referee time_over
+)";
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kRunTimeoutMs = 60000;
+
+class CoachEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        M_dir = makeTempDir("e2e");
+        ASSERT_FALSE(M_dir.empty());
+        writeFile(M_dir + "/game.scenario", kShortGame);
+    }
+
+    // Starts the peer; returns its port.
+    int startServer(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0",
+                                         "--port-file", M_dir + "/port",
+                                         "--scenario", M_dir + "/game.scenario",
+                                         "--transcript", transcriptPath(),
+                                         "--max-seconds", "50"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        M_server.reset(new ChildProcess(argv, M_dir + "/server.out", M_dir + "/server.err"));
+        return waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+    }
+
+    void startCoach(int port, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> argv = {binaryPath("sample_coach"), "--host", "127.0.0.1",
+                                         "--port", std::to_string(port), "--log_dir", M_dir};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        M_coach.reset(new ChildProcess(argv, coachOutPath(), coachErrPath()));
+    }
+
+    // Runs the coach to its end; returns its exit status.
+    int finishCoach()
+    {
+        EXPECT_TRUE(M_coach->wait(kRunTimeoutMs)) << "the coach did not stop";
+        return M_coach->exitStatus();
+    }
+
+    std::string transcriptPath() const { return M_dir + "/transcript.txt"; }
+    std::string coachOutPath() const { return M_dir + "/coach.out"; }
+    std::string coachErrPath() const { return M_dir + "/coach.err"; }
+
+    // The texts the coach sent, in order (without the cycle and tag).
+    std::vector<std::string> sentTexts(const std::string& tag = "") const
+    {
+        std::vector<std::string> texts;
+        for (const std::string& line : readLines(transcriptPath())) {
+            const std::size_t first = line.find(' ');
+            if (first == std::string::npos) continue;
+            const std::size_t second = line.find(' ', first + 1);
+            if (second == std::string::npos) continue;
+            const std::string line_tag = line.substr(first + 1, second - first - 1);
+            if (tag.empty() || tag == line_tag) {
+                texts.push_back(line.substr(second + 1));
+            }
+        }
+        return texts;
+    }
+
+    long countSent(const std::string& text) const
+    {
+        const std::vector<std::string> texts = sentTexts();
+        return std::count(texts.begin(), texts.end(), text);
+    }
+
+    // Decisions logged for one cycle ("Cycle=N" text lines of the debug log).
+    static long countDecisions(const std::string& path, long cycle)
+    {
+        const std::string suffix = " M Cycle=" + std::to_string(cycle);
+        long n = 0;
+        for (const std::string& line : readLines(path)) {
+            if (line.size() >= suffix.size()
+                && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    static long countLines(const std::string& path, const std::string& needle)
+    {
+        long n = 0;
+        for (const std::string& line : readLines(path)) {
+            if (line.find(needle) != std::string::npos) ++n;
+        }
+        return n;
+    }
+
+    std::string M_dir;
+    std::unique_ptr<ChildProcess> M_server;
+    std::unique_ptr<ChildProcess> M_coach;
+};
+
+TEST_F(CoachEndToEnd, PlaysAWholeSynchronousGame)
+{
+    const int port = startServer({"--mode", "sync"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--offline_logging"});
+
+    EXPECT_EQ(finishCoach(), 0);
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    EXPECT_EQ(M_server->exitStatus(), 0);
+
+    const std::vector<std::string> sent = sentTexts();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front(), "(init Quenda_base (version 14))");
+    EXPECT_EQ(sent[1], "(eye on)");
+    EXPECT_EQ(sent.back(), "(bye)");
+
+    // One "(done)" per "(think)" until the coach says goodbye at time_over:
+    // the offline client log holds every message the coach received.
+    long thinks = 0;
+    for (const std::string& line : readLines(M_dir + "/Quenda_base-coach.ocl")) {
+        if (line.find("time_over") != std::string::npos) break;
+        if (line == "(think)") ++thinks;
+    }
+    EXPECT_GT(thinks, 40);
+    EXPECT_EQ(countSent("(done)"), thinks);
+
+    EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
+}
+
+TEST_F(CoachEndToEnd, KeepsItsClockThroughStoppedSteps)
+{
+    const int port = startServer({"--mode", "sync"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--debug", "--debug_system", "--debug_team"});
+    EXPECT_EQ(finishCoach(), 0);
+
+    const std::string log = M_dir + "/Quenda_base-coach.log";
+    // Three views at cycle 0 before kick-off: the stopped count reaches 2.
+    EXPECT_EQ(countLines(log, "CYCLE 0-1 -------------------- stopped time was updated by see_global"), 1);
+    EXPECT_EQ(countLines(log, "CYCLE 0-2 -------------------- stopped time was updated by see_global"), 1);
+    // After the goal at cycle 10 the clock stands still for two more views.
+    EXPECT_GE(countLines(log, "CYCLE 10-2 -------------------- stopped time was updated by see_global"), 1);
+    // One decision per coach time: every view of the game decided once.
+    EXPECT_GE(countDecisions(log, 10), 3);
+    EXPECT_EQ(countDecisions(log, 39), 1);
+    EXPECT_EQ(std::string::npos, readFile(coachErrPath()).find("missed"));
+}
+
+TEST_F(CoachEndToEnd, DecidesInRealTimeMode)
+{
+    const int port = startServer({"--mode", "realtime", "--step-ms", "30"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--debug", "--debug_team", "--interval_msec", "10"});
+    EXPECT_EQ(finishCoach(), 0);
+
+    EXPECT_EQ(countSent("(done)"), 0);
+    const std::string log = M_dir + "/Quenda_base-coach.log";
+    for (int cycle : {1, 15, 30}) {
+        SCOPED_TRACE(cycle);
+        EXPECT_EQ(countDecisions(log, cycle), 1);
+    }
+}
+
+TEST_F(CoachEndToEnd, CompressesTrafficAfterTheAcknowledgement)
+{
+    const int port = startServer({"--mode", "sync"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--compression", "5"});
+    EXPECT_EQ(finishCoach(), 0);
+
+    const std::vector<std::string> plain = sentTexts("p");
+    ASSERT_GE(plain.size(), 3u);
+    EXPECT_EQ(plain[2], "(compression 5)");
+    // Everything after the acknowledgement leaves compressed.
+    const std::vector<std::string> compressed = sentTexts("z");
+    EXPECT_GT(std::count(compressed.begin(), compressed.end(), "(done)"), 30);
+    EXPECT_EQ(compressed.back(), "(bye)");
+    EXPECT_TRUE(sentTexts("x").empty());
+    EXPECT_NE(readFile(coachOutPath()).find(" set compression level 5"), std::string::npos);
+}
+
+TEST_F(CoachEndToEnd, GivesUpOnASilentServer)
+{
+    const int port = startServer({"--mode", "realtime", "--silent-after", "3"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--server_wait_seconds", "1"});
+    EXPECT_EQ(finishCoach(), 0);
+    EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: waited 1 seconds. server down??"),
+              std::string::npos);
+}
+
+TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
+{
+    const int port = startServer({"--mode", "realtime", "--step-ms", "50"});
+    ASSERT_GT(port, 0);
+    startCoach(port);
+    ASSERT_TRUE(waitForText(transcriptPath(), "(eye on)", kStartTimeoutMs));
+    M_coach->signal(SIGINT);
+    EXPECT_EQ(finishCoach(), 1);
+
+    EXPECT_NE(readFile(coachErrPath()).find("Killed. Exiting..."), std::string::npos);
+    EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    EXPECT_EQ(sentTexts().back(), "(bye)");
+}
+
+TEST_F(CoachEndToEnd, RefusesAnUnsupportedVersion)
+{
+    startCoach(6000, {"--version", "15"});
+    EXPECT_EQ(finishCoach(), 1);
+    EXPECT_NE(readFile(coachErrPath()).find("Unsupported client version: 15"), std::string::npos);
+}
+
+TEST_F(CoachEndToEnd, ReplaysItsOfflineLogToTheSameDecisions)
+{
+    const int port = startServer({"--mode", "realtime", "--step-ms", "30"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--offline_logging", "--debug", "--debug_team", "--interval_msec", "10"});
+    EXPECT_EQ(finishCoach(), 0);
+
+    std::vector<std::string> online;
+    for (const std::string& line : readLines(M_dir + "/Quenda_base-coach.log")) {
+        if (line.find(" M Cycle=") != std::string::npos) online.push_back(line);
+    }
+    ASSERT_GT(online.size(), 40u);
+
+    M_coach.reset(new ChildProcess({binaryPath("sample_coach"), "--offline_client_mode",
+                                    "--log_dir", M_dir, "--debug", "--debug_team",
+                                    "--debug_log_ext", ".replay.log"},
+                                   coachOutPath(), coachErrPath()));
+    EXPECT_EQ(finishCoach(), 0);
+    std::vector<std::string> replayed;
+    for (const std::string& line : readLines(M_dir + "/Quenda_base-coach.replay.log")) {
+        if (line.find(" M Cycle=") != std::string::npos) replayed.push_back(line);
+    }
+    EXPECT_EQ(replayed, online);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace tolmo

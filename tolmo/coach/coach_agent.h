@@ -1,0 +1,98 @@
+// The online-coach framework. It reads its options, connects to the server,
+// dispatches every server message, keeps the coach's clock, decides once per
+// coach time and says goodbye at the end. A concrete coach derives from it
+// and supplies actionImpl().
+#ifndef TOLMO_COACH_COACH_AGENT_H
+#define TOLMO_COACH_COACH_AGENT_H
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tolmo/coach/coach_config.h"
+#include "tolmo/coach/global_world_model.h"
+#include "tolmo/coach/soccer_agent.h"
+
+namespace tolmo {
+
+class CoachAudioSensor;
+class CoachCommand;
+class GlobalVisualSensor;
+class SayMessageParser;
+class TeamGraphic;
+
+class CoachAgent : public SoccerAgent {
+public:
+    using TeamGraphicOKSet = std::set<std::pair<int, int>>;
+
+    CoachAgent();
+    ~CoachAgent() override;
+
+    CoachAgent(const CoachAgent&) = delete;
+    CoachAgent& operator=(const CoachAgent&) = delete;
+
+    // Sends "(bye)" if the server is alive, then prints the finish line.
+    void finalize();
+
+    const CoachConfig& config() const { return M_config; }
+    const GlobalWorldModel& world() const { return M_worldmodel; }
+    const TeamGraphicOKSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
+    const CoachAudioSensor& audioSensor() const;
+    const GlobalVisualSensor& visualSensor() const;
+
+    void addSayMessageParser(std::shared_ptr<SayMessageParser> parser);
+    void removeSayMessageParser(char header);
+
+    // Commands. Each returns true when the command was handed to the network
+    // and the send reported success; a refused check prints why.
+    bool sendCommand(const CoachCommand& com);
+    bool doEye(bool on);
+    bool doTeamNames();
+    bool doLook();
+    bool doCheckBall();
+    bool doChangePlayerType(int unum, int type);
+    bool doChangePlayerTypes(const std::vector<std::pair<int, int>>& types);
+    bool doSayFreeform(const std::string& msg);
+
+    // Dispatches one server message.
+    void parse(const char* msg);
+
+    // Sets the world model's audio memory (the concrete coach replaces the
+    // agent's own with the one its parsers fill).
+    void setAudioMemory(std::shared_ptr<AudioMemory> memory);
+
+protected:
+    bool initImpl(CmdLineParser& cmd_parser) override;
+    bool handleStart() override;
+    bool handleStartOffline() override;
+    void handleMessage() override;
+    void handleMessageOffline() override;
+    void handleTimeout(int timeout_count, int waited_msec) override;
+    void handleExit() override;
+
+    virtual void actionImpl() = 0;
+    virtual void handleServerParam() {}
+    virtual void handlePlayerParam() {}
+    virtual void handlePlayerType() {}
+
+    // One decision, with its bookkeeping.
+    void action();
+
+    GlobalWorldModel& mutableWorld() { return M_worldmodel; }
+    TeamGraphicOKSet& mutableTeamGraphicOKSet() { return M_team_graphic_ok_set; }
+
+private:
+    class Impl;
+    friend class Impl;
+
+    std::unique_ptr<Impl> M_impl;
+    CoachConfig M_config;
+    GlobalWorldModel M_worldmodel;
+    TeamGraphicOKSet M_team_graphic_ok_set;
+};
+
+}  // namespace tolmo
+
+#endif
