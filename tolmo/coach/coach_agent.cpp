@@ -123,6 +123,8 @@ CoachAgent::CoachAgent()
 
 CoachAgent::~CoachAgent() = default;
 
+const GameTime& CoachAgent::currentTime() const { return M_impl->M_current_time; }
+
 const CoachAudioSensor& CoachAgent::audioSensor() const { return M_impl->M_audio_sensor; }
 
 const GlobalVisualSensor& CoachAgent::visualSensor() const { return M_impl->M_visual_sensor; }

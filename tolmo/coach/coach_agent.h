@@ -37,6 +37,8 @@ public:
     void finalize();
 
     const CoachConfig& config() const { return M_config; }
+    // The coach's clock: the time of the latest server message.
+    const GameTime& currentTime() const;
     const GlobalWorldModel& world() const { return M_worldmodel; }
     const TeamGraphicOKSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
     const CoachAudioSensor& audioSensor() const;
