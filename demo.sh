@@ -1,17 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the coach.
+# Installs what is missing, builds, and plays a short demo game: the coach
+# against the simulated server peer on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/install_deps.sh
 tolmo_install_deps
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
-cmake --build build -j 2 --target sample_coach
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF > build.configure.log 2>&1 \
+  || { cat build.configure.log; exit 1; }
+cmake --build build -j 2 --target sample_coach sim_server
 
+work=$(mktemp -d /tmp/tolmo-demo-XXXXXX)
+echo "== demo files in $work"
+
+./build/sim_server --port 0 --port-file "$work/port" --mode sync \
+  --transcript "$work/transcript.txt" --max-seconds 60 > "$work/server.out" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+
+for _ in $(seq 1 100); do
+  [ -s "$work/port" ] && break
+  sleep 0.05
+done
+port=$(cat "$work/port")
+echo "== simulated server listening on 127.0.0.1:$port"
+
+echo "== sample_coach"
 status=0
-./build/sample_coach --help || status=$?
-# The help screen ends the program with status 1 by design.
-if [ "$status" -eq 1 ]; then
-  exit 0
-fi
+./build/sample_coach --host 127.0.0.1 --port "$port" --log_dir "$work" \
+  --offline_logging --debug --debug_team || status=$?
+wait "$server_pid" || true
+trap - EXIT
+
+echo
+echo "== what the simulated server saw"
+cat "$work/server.out"
+echo
+echo "== the coach's commands (first and last lines of $work/transcript.txt)"
+head -n 3 "$work/transcript.txt"
+echo "..."
+tail -n 3 "$work/transcript.txt"
+echo
+echo "== logs: $work/Quenda_base-coach.ocl (offline client log), $work/Quenda_base-coach.log (debug log)"
+echo "== sample_coach exited with status $status"
 exit "$status"
