@@ -14,8 +14,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -156,8 +158,10 @@ public:
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
         while (Clock::now() < end) {
             const std::string text = readFile(path);
-            if (!text.empty() && text.back() == '\n') {
-                return std::atoi(text.c_str());
+            int port = 0;
+            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), port);
+            if (!text.empty() && text.back() == '\n' && parsed.ec == std::errc() && *parsed.ptr == '\n') {
+                return port;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
