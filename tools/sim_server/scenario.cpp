@@ -160,11 +160,20 @@ bool Scenario::parseLine(const std::string& line, int line_no)
             return fail(line_no, "unexpected quoted text");
         }
     }
-    long a = 0;
-    long b = 0;
     if (tokens[0].quoted) {
         return fail(line_no, "a line must begin with a keyword");
-    } else if (keyword == "opponent") {
+    }
+    if (keyword != "at") {
+        const auto seen = M_setting_lines.find(keyword);
+        if (seen != M_setting_lines.end()) {
+            return fail(line_no, "second \"" + keyword + "\" (the first is on line " + std::to_string(seen->second)
+                                     + ")");
+        }
+        M_setting_lines[keyword] = line_no;
+    }
+    long a = 0;
+    long b = 0;
+    if (keyword == "opponent") {
         if (n != 2 || !isTeamName(tokens[1].text)) {
             return fail(line_no, "expected \"opponent NAME\" (1 to 31 letters, digits, '_' or '-')");
         }
@@ -185,11 +194,7 @@ bool Scenario::parseLine(const std::string& line, int line_no)
         if (n != 2 || !readInt(tokens[1].text, 0, MAX_CYCLE, &a)) {
             return fail(line_no, "expected \"end CYCLE\" with CYCLE from 0 to " + std::to_string(MAX_CYCLE));
         }
-        if (M_end_cycle >= 0) {
-            return fail(line_no, "second \"end\" (the first is on line " + std::to_string(M_end_line) + ")");
-        }
         M_end_cycle = a;
-        M_end_line = line_no;
     } else if (keyword == "at") {
         return parseEvent(tokens, line_no);
     } else {

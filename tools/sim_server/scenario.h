@@ -13,6 +13,7 @@
 #define TOLMO_SIM_SERVER_SCENARIO_H
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ private:
     int M_players_right = 11;
     int M_before_kickoff_steps = 3;
     long M_end_cycle = -1;
-    int M_end_line = 0;
+    std::map<std::string, int> M_setting_lines;  // keyword -> line of its first use
     std::vector<ScenarioEvent> M_events;
 };
 

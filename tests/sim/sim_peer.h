@@ -1,0 +1,380 @@
+// Helpers of the simulated server's tests: start the built sim_server in a
+// scratch directory, and talk to it as a tiny coach over a plain UDP socket,
+// with or without per-datagram zlib compression. Every wait is bounded.
+#ifndef TOLMO_TESTS_SIM_SIM_PEER_H
+#define TOLMO_TESTS_SIM_SIM_PEER_H
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tolmo {
+namespace sim_test {
+
+using Clock = std::chrono::steady_clock;
+
+// A scratch directory, removed with its files at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = testing::TempDir() + "sim_server_XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data()) != nullptr) {
+            M_path = buf.data();
+        }
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        if (!M_path.empty()) {
+            std::filesystem::remove_all(M_path, ec);
+        }
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return M_path + "/" + name; }
+
+    std::string write(const std::string& name, const std::string& content) const
+    {
+        std::ofstream out(file(name));
+        out << content;
+        return file(name);
+    }
+
+private:
+    std::string M_path;
+};
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::vector<std::string> readLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The sim_server program as a child process; killed at the end of the test
+// if it is still running.
+class SimProcess {
+public:
+    explicit SimProcess(const ScratchDir& dir) : M_dir(dir) {}
+    ~SimProcess()
+    {
+        if (M_pid > 0) {
+            ::kill(M_pid, SIGKILL);
+            ::waitpid(M_pid, nullptr, 0);
+        }
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    static std::string program() { return std::string(TOLMO_BINARY_DIR) + "/sim_server"; }
+
+    // Starts sim_server with the arguments; its output goes to files.
+    bool start(const std::vector<std::string>& args)
+    {
+        if (::access(program().c_str(), X_OK) != 0) {
+            ADD_FAILURE() << "no sim_server program at " << program() << "; build the sim_server target";
+            return false;
+        }
+        std::vector<std::string> all = {program()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(&a[0]);
+        }
+        argv.push_back(nullptr);
+        const std::string out_path = M_dir.file("sim_stdout.txt");
+        const std::string err_path = M_dir.file("sim_stderr.txt");
+        M_pid = ::fork();
+        if (M_pid == 0) {
+            const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+                ::_exit(127);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return M_pid > 0;
+    }
+
+    // Waits up to `timeout_ms` for the exit. Returns the exit status, or -1
+    // when the process is still running or did not end normally.
+    int waitExit(int timeout_ms)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (M_pid > 0) {
+            int status = 0;
+            const pid_t r = ::waitpid(M_pid, &status, WNOHANG);
+            if (r == M_pid) {
+                M_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() >= end) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    // The port from --port-file, 0 if it did not appear in time.
+    int readPort(const std::string& path, int timeout_ms = 5000) const
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (Clock::now() < end) {
+            const std::string text = readFile(path);
+            int port = 0;
+            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), port);
+            if (!text.empty() && text.back() == '\n' && parsed.ec == std::errc() && *parsed.ptr == '\n') {
+                return port;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    std::string stdoutText() const { return readFile(M_dir.file("sim_stdout.txt")); }
+    std::string stderrText() const { return readFile(M_dir.file("sim_stderr.txt")); }
+
+private:
+    const ScratchDir& M_dir;
+    pid_t M_pid = -1;
+};
+
+// One zlib stream per datagram, sync-flushed, as the server expects.
+inline std::string deflateDatagram(const std::string& text_with_nul, int level)
+{
+    z_stream z{};
+    std::string out;
+    if (deflateInit(&z, level) != Z_OK) {
+        return out;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text_with_nul.data()));
+    z.avail_in = static_cast<uInt>(text_with_nul.size());
+    unsigned char buf[4096];
+    do {
+        z.next_out = buf;
+        z.avail_out = sizeof(buf);
+        deflate(&z, Z_SYNC_FLUSH);
+        out.append(reinterpret_cast<char*>(buf), sizeof(buf) - z.avail_out);
+    } while (z.avail_out == 0);
+    deflateEnd(&z);
+    return out;
+}
+
+// Streaming inflate of one datagram; false when it is no zlib stream.
+inline bool inflateDatagram(const std::string& packed, std::string* out)
+{
+    z_stream z{};
+    out->clear();
+    if (inflateInit(&z) != Z_OK) {
+        return false;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    unsigned char buf[4096];
+    int r = Z_OK;
+    do {
+        z.next_out = buf;
+        z.avail_out = sizeof(buf);
+        r = inflate(&z, Z_SYNC_FLUSH);
+        out->append(reinterpret_cast<char*>(buf), sizeof(buf) - z.avail_out);
+    } while (r == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+    inflateEnd(&z);
+    return (r == Z_OK || r == Z_BUF_ERROR || r == Z_STREAM_END) && !out->empty();
+}
+
+// A datagram as received by the tiny coach.
+struct Datagram {
+    std::string bytes;     // as received
+    std::string text;      // up to the first NUL (after inflating)
+    bool has_nul = false;  // the (inflated) bytes held a NUL
+    bool compressed = false;
+    int from_port = 0;
+};
+
+// The coach side of the tests: one UDP socket on 127.0.0.1.
+class TinyCoach {
+public:
+    TinyCoach()
+    {
+        M_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (M_fd < 0 || ::bind(M_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+            ADD_FAILURE() << "cannot open the test socket";
+        }
+    }
+    ~TinyCoach()
+    {
+        if (M_fd >= 0) {
+            ::close(M_fd);
+        }
+    }
+    TinyCoach(const TinyCoach&) = delete;
+    TinyCoach& operator=(const TinyCoach&) = delete;
+
+    // Sends the text with its NUL, compressed when `compress` is set.
+    void send(const std::string& text, int port, bool compress = false)
+    {
+        std::string bytes = text;
+        bytes += '\0';
+        if (compress) {
+            bytes = deflateDatagram(bytes, 1);
+        }
+        sendRaw(bytes, port);
+    }
+
+    void sendRaw(const std::string& bytes, int port)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(M_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+
+    // Waits up to `timeout_ms` for one datagram; inflates it when
+    // `compressed` is set. False on time-out.
+    bool receive(Datagram* d, int timeout_ms = 3000, bool compressed = false)
+    {
+        pollfd p{M_fd, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) <= 0) {
+            return false;
+        }
+        std::string bytes(70000, '\0');
+        sockaddr_in from{};
+        socklen_t len = sizeof(from);
+        const ssize_t n = ::recvfrom(M_fd, &bytes[0], bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n < 0) {
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(n));
+        d->bytes = bytes;
+        d->from_port = ntohs(from.sin_port);
+        d->compressed = compressed;
+        std::string text = bytes;
+        if (compressed && !inflateDatagram(bytes, &text)) {
+            text = "<not a zlib stream>";
+        }
+        const std::size_t nul = text.find('\0');
+        d->has_nul = nul != std::string::npos;
+        d->text = text.substr(0, nul);
+        return true;
+    }
+
+    // The next datagram that is not part of the step routine ((think),
+    // see_global, hear), or "<timeout>".
+    std::string nextReply(int port_for_done = 0, bool compressed = false, int timeout_ms = 3000)
+    {
+        Datagram d;
+        while (receive(&d, timeout_ms, compressed)) {
+            if (d.text == "(think)") {
+                if (port_for_done != 0) {
+                    send("(done)", port_for_done, compressed);
+                }
+                continue;
+            }
+            if (d.text.rfind("(see_global ", 0) == 0 || d.text.rfind("(hear ", 0) == 0) {
+                continue;
+            }
+            return d.text;
+        }
+        return "<timeout>";
+    }
+
+private:
+    int M_fd = -1;
+};
+
+// Writes the scenario, starts sim_server on a free port with a transcript
+// in the scratch directory and returns the listening port (0 on failure).
+inline int startSim(SimProcess& sim, const ScratchDir& dir, const std::string& scenario,
+                    const std::vector<std::string>& extra_args = {})
+{
+    std::vector<std::string> args = {"--port", "0", "--port-file", dir.file("port"), "--scenario",
+                                     dir.write("game.scenario", scenario), "--transcript",
+                                     dir.file("transcript.txt"), "--max-seconds", "20"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    if (!sim.start(args)) {
+        return 0;
+    }
+    return sim.readPort(dir.file("port"));
+}
+
+// Sends the init command, checks the acceptance and skips the parameter
+// messages. Returns the port the server answered from (0 on failure).
+inline int connectCoach(TinyCoach& coach, int port, const std::string& init = "(init Quenda_base (version 14))")
+{
+    coach.send(init, port);
+    Datagram d;
+    if (!coach.receive(&d) || d.text.rfind("(init ", 0) != 0) {
+        ADD_FAILURE() << "no init reply, got [" << d.text << "]";
+        return 0;
+    }
+    // server_param, player_param, 18 player types, clang
+    for (int i = 0; i < 21; ++i) {
+        if (!coach.receive(&d)) {
+            ADD_FAILURE() << "the parameter messages stopped after " << i;
+            return 0;
+        }
+    }
+    return d.from_port;
+}
+
+// Reads datagrams up to and including the next "(think)"; returns the
+// texts before it.
+inline std::vector<std::string> untilThink(TinyCoach& coach, bool compressed = false)
+{
+    std::vector<std::string> texts;
+    Datagram d;
+    while (coach.receive(&d, 3000, compressed)) {
+        if (d.text == "(think)") {
+            return texts;
+        }
+        texts.push_back(d.text);
+    }
+    ADD_FAILURE() << "no (think) within 3 s";
+    return texts;
+}
+
+}  // namespace sim_test
+}  // namespace tolmo
+
+#endif
