@@ -159,6 +159,22 @@ TEST_F(CoachEndToEnd, PlaysAWholeSynchronousGame)
     EXPECT_EQ(countSent("(done)"), thinks);
 
     EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
+    // A well-formed game leaves nothing on the error stream: no missed
+    // cycles, no unknown messages, no parse errors.
+    EXPECT_EQ(readFile(coachErrPath()), "");
+}
+
+TEST_F(CoachEndToEnd, PlaysTheDefaultGameCleanly)
+{
+    M_server.reset(new ChildProcess({binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port",
+                                     "--transcript", transcriptPath(), "--max-seconds", "50"},
+                                    M_dir + "/server.out", M_dir + "/server.err"));
+    const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+    ASSERT_GT(port, 0);
+    startCoach(port);
+    EXPECT_EQ(finishCoach(), 0);
+    EXPECT_EQ(readFile(coachErrPath()), "");
+    EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 
 TEST_F(CoachEndToEnd, KeepsItsClockThroughStoppedSteps)
