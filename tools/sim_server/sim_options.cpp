@@ -136,7 +136,7 @@ void printSimUsage(std::ostream& os)
           "  --init-error no_such_team\n"
           "                         answer the first init with (error no_such_team)\n"
           "  --mode sync|realtime   clock mode (default sync)\n"
-          "  --step-ms N            realtime step length in ms (default 20)\n"
+          "  --step-ms N            realtime step length in ms (default 100)\n"
           "  --think-timeout-ms N   sync: longest wait for (done) per step (default 1250)\n"
           "  --scenario PATH        the game to play (default: data/default.scenario)\n"
           "  --transcript PATH      record every datagram the coach sends\n"

@@ -17,7 +17,7 @@ struct SimOptions {
     char side = 'l';                 // the side given to the coach
     bool init_error_no_such_team = false;
     ClockMode mode = ClockMode::SYNC;
-    int step_ms = 20;                // realtime step length
+    int step_ms = 100;               // realtime step length, as the real server's
     int think_timeout_ms = 1250;     // sync: longest wait for "(done)"
     std::string scenario_path;       // empty: the default scenario
     std::string transcript_path;     // empty: no transcript
