@@ -225,7 +225,14 @@ TEST_F(CoachEndToEnd, CompressesTrafficAfterTheAcknowledgement)
     const std::vector<std::string> compressed = sentTexts("z");
     EXPECT_GT(std::count(compressed.begin(), compressed.end(), "(done)"), 30);
     EXPECT_EQ(compressed.back(), "(bye)");
-    EXPECT_TRUE(sentTexts("x").empty());
+    // A "(think)" the server sent before its acknowledgement may still be
+    // answered in plain text, which the server then ignores; nothing else
+    // may cross the switch.
+    const std::vector<std::string> ignored = sentTexts("x");
+    EXPECT_LE(ignored.size(), 1u);
+    for (const std::string& text : ignored) {
+        EXPECT_EQ(text, "(done)");
+    }
     EXPECT_NE(readFile(coachOutPath()).find(" set compression level 5"), std::string::npos);
 }
 
