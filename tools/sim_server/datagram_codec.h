@@ -1,7 +1,8 @@
 // Compression of single datagrams as the server does it once a client has
 // asked for it: every datagram is one zlib stream (with header) ended by a
 // synchronous flush, never by a stream end. Both directions reset their zlib
-// stream after each datagram, so datagrams can be read independently.
+// stream after each datagram, so datagrams can be read independently. The
+// library's compressor and decompressor do the work.
 #ifndef TOLMO_SIM_SERVER_DATAGRAM_CODEC_H
 #define TOLMO_SIM_SERVER_DATAGRAM_CODEC_H
 
@@ -22,9 +23,6 @@ public:
     ~DatagramCodec();
     DatagramCodec(const DatagramCodec&) = delete;
     DatagramCodec& operator=(const DatagramCodec&) = delete;
-
-    // False when zlib could not be initialised (reported on stderr).
-    bool isReady() const;
 
     // Compresses `plain` into `out`. Returns false (out empty) on failure.
     [[nodiscard]] bool deflate(std::string_view plain, std::string* out);

@@ -357,9 +357,6 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
         M_codec.reset();
     } else if (result.compression > 0) {
         M_codec = std::make_unique<DatagramCodec>(result.compression);
-        if (!M_codec->isReady()) {
-            M_codec.reset();
-        }
     }
     return result.done ? WaitEnd::DONE : WaitEnd::TIME;
 }
