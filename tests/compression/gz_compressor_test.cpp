@@ -7,50 +7,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "tests/support/zlib_stream.h"
+
 namespace tolmo {
 namespace {
 
-// Inflates one sync-flushed zlib stream with a fresh zlib stream of its
-// own, independent of GZDecompressor.
-std::string inflateAlone(const std::string& data)
-{
-    z_stream s{};
-    EXPECT_EQ(inflateInit(&s), Z_OK);
-    std::string out(4 * 1024 * 1024, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    s.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&s, Z_SYNC_FLUSH);
-    EXPECT_TRUE(result == Z_OK || result == Z_STREAM_END) << result;
-    EXPECT_EQ(s.avail_in, 0u);
-    out.resize(s.total_out);
-    inflateEnd(&s);
-    return out;
-}
-
-// Deflates with zlib directly, the way the server sends: one stream,
-// sync-flushed.
-std::string deflateAlone(const std::string& text, int level = 6)
-{
-    z_stream s{};
-    EXPECT_EQ(deflateInit(&s, level), Z_OK);
-    std::string out(deflateBound(&s, static_cast<uLong>(text.size())) + 64, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    s.avail_in = static_cast<uInt>(text.size());
-    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_SYNC_FLUSH), Z_OK);
-    EXPECT_EQ(s.avail_in, 0u);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
-
-std::string withNul(const std::string& text)
-{
-    return std::string(text.c_str(), text.size() + 1);
-}
+// zlib used directly, independent of GZCompressor and GZDecompressor.
+using testing_support::deflateMessage;
+using testing_support::inflateMessage;
+using testing_support::withNul;
 
 // Text that does not compress well: letters drawn from a fixed generator.
 std::string noisyText(std::size_t len, std::uint32_t seed)
@@ -75,7 +40,7 @@ TEST(GZCompressor, CommandInflatesBackToTextAndNul)
         EXPECT_EQ(static_cast<unsigned char>(out[0]), 0x78) << "zlib header expected";
         ASSERT_GE(out.size(), 4u);
         EXPECT_EQ(out.substr(out.size() - 4), std::string("\0\0\xff\xff", 4)) << "sync flush marker expected";
-        EXPECT_EQ(inflateAlone(out), withNul(command));
+        EXPECT_EQ(inflateMessage(out), withNul(command));
     }
 }
 
@@ -88,8 +53,8 @@ TEST(GZCompressor, EachMessageIsAnIndependentStream)
     compressor.compress(first.c_str(), static_cast<int>(first.size() + 1), out1);
     compressor.compress(second.c_str(), static_cast<int>(second.size() + 1), out2);
     compressor.compress(first.c_str(), static_cast<int>(first.size() + 1), again);
-    EXPECT_EQ(inflateAlone(out1), withNul(first));
-    EXPECT_EQ(inflateAlone(out2), withNul(second));
+    EXPECT_EQ(inflateMessage(out1), withNul(first));
+    EXPECT_EQ(inflateMessage(out2), withNul(second));
     EXPECT_EQ(again, out1);
 }
 
@@ -105,7 +70,7 @@ TEST(GZCompressor, LevelAboveNineIsUsedAsNine)
     changed.compress(text.c_str(), len, level_set);
     EXPECT_EQ(twelve, nine);
     EXPECT_EQ(level_set, nine);
-    EXPECT_EQ(inflateAlone(nine), withNul(text));
+    EXPECT_EQ(inflateMessage(nine), withNul(text));
 }
 
 TEST(GZCompressor, GrowsItsBufferForALongerMessage)
@@ -118,11 +83,11 @@ TEST(GZCompressor, GrowsItsBufferForALongerMessage)
     const std::string big = noisyText(5000, 11);
     compressor.compress(big.c_str(), static_cast<int>(big.size() + 1), out);
     EXPECT_GT(compressor.bufferSize(), first_size);
-    EXPECT_EQ(inflateAlone(out), withNul(big));
+    EXPECT_EQ(inflateMessage(out), withNul(big));
     const std::size_t grown = compressor.bufferSize();
     compressor.compress("(done)", 7, out);
     EXPECT_EQ(compressor.bufferSize(), grown);
-    EXPECT_EQ(inflateAlone(out), std::string("(done)", 7));
+    EXPECT_EQ(inflateMessage(out), std::string("(done)", 7));
 }
 
 TEST(GZCompressor, RejectsNegativeLength)
@@ -138,7 +103,7 @@ TEST(GZCompressor, RejectsNegativeLength)
 TEST(GZDecompressor, InflatesServerMessage)
 {
     const std::string text = withNul("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))");
-    const std::string data = deflateAlone(text);
+    const std::string data = deflateMessage(text);
     GZDecompressor decompressor;
     std::string out;
     const int result = decompressor.decompress(data.data(), static_cast<int>(data.size()), out);
@@ -153,7 +118,7 @@ std::string textOf2000InflatingFrom300(std::string& datagram)
     for (std::size_t noisy = 200; noisy < 1999; ++noisy) {
         std::string text = noisyText(noisy, 3) + std::string(1999 - noisy, 'a');
         text = withNul(text);
-        datagram = deflateAlone(text);
+        datagram = deflateMessage(text);
         if (datagram.size() == 300) return text;
         if (datagram.size() > 300) break;
     }
@@ -175,7 +140,7 @@ TEST(GZDecompressor, GrowsByHalfUntilTheMessageFitsAndKeepsTheSize)
     // 600 -> 900 -> 1350 -> 2025
     EXPECT_EQ(decompressor.bufferSize(), 2025u);
 
-    const std::string small = deflateAlone(withNul("(think)"));
+    const std::string small = deflateMessage(withNul("(think)"));
     decompressor.decompress(small.data(), static_cast<int>(small.size()), out);
     EXPECT_EQ(out, withNul("(think)"));
     EXPECT_EQ(decompressor.bufferSize(), 2025u);
@@ -183,7 +148,7 @@ TEST(GZDecompressor, GrowsByHalfUntilTheMessageFitsAndKeepsTheSize)
 
 TEST(GZDecompressor, DropsAMessageThatInflatesPastTheLimit)
 {
-    const std::string bomb = deflateAlone(std::string(GZDecompressor::MAX_OUTPUT_SIZE + 1, '\0'), 9);
+    const std::string bomb = deflateMessage(std::string(GZDecompressor::MAX_OUTPUT_SIZE + 1, '\0'), 9);
     ASSERT_LT(bomb.size(), 8192u);
     GZDecompressor decompressor;
     std::string out = "old";
@@ -193,7 +158,7 @@ TEST(GZDecompressor, DropsAMessageThatInflatesPastTheLimit)
     EXPECT_LE(decompressor.bufferSize(), GZDecompressor::MAX_OUTPUT_SIZE + 1);
 
     // The stream was reset: the next message is read as usual.
-    const std::string next = deflateAlone(withNul("(ok eye on)"));
+    const std::string next = deflateMessage(withNul("(ok eye on)"));
     decompressor.decompress(next.data(), static_cast<int>(next.size()), out);
     EXPECT_EQ(out, withNul("(ok eye on)"));
 }
@@ -201,7 +166,7 @@ TEST(GZDecompressor, DropsAMessageThatInflatesPastTheLimit)
 TEST(GZDecompressor, AcceptsAMessageOfExactlyTheLimit)
 {
     const std::string text(GZDecompressor::MAX_OUTPUT_SIZE, 'x');
-    const std::string data = deflateAlone(text, 9);
+    const std::string data = deflateMessage(text, 9);
     GZDecompressor decompressor;
     std::string out;
     EXPECT_NE(decompressor.decompress(data.data(), static_cast<int>(data.size()), out),
@@ -218,7 +183,7 @@ TEST(GZDecompressor, CorruptOrEmptyInputGivesAnErrorAndKeepsWorking)
     EXPECT_EQ(decompressor.decompress(plain.data(), static_cast<int>(plain.size()), out), Z_DATA_ERROR);
     EXPECT_TRUE(out.empty());
 
-    const std::string good = deflateAlone(withNul("(think)"));
+    const std::string good = deflateMessage(withNul("(think)"));
     const std::string cut = good.substr(0, good.size() / 2);
     decompressor.decompress(cut.data(), static_cast<int>(cut.size()), out);
     EXPECT_LT(out.size(), 8u);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
-#include "tests/network/zlib_stream.h"
+#include "tests/support/zlib_stream.h"
 #include "tolmo/compression/gz_compressor.h"
 
 namespace tolmo {

@@ -12,7 +12,7 @@
 
 #include "tests/network/loopback_peer.h"
 #include "tests/network/scripted_agent.h"
-#include "tests/network/zlib_stream.h"
+#include "tests/support/zlib_stream.h"
 
 namespace tolmo {
 namespace {

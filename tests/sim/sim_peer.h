@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/zlib_stream.h"
+
 namespace tolmo {
 namespace sim_test {
 
@@ -176,49 +178,6 @@ private:
     pid_t M_pid = -1;
 };
 
-// One zlib stream per datagram, sync-flushed, as the server expects.
-inline std::string deflateDatagram(const std::string& text_with_nul, int level)
-{
-    z_stream z{};
-    std::string out;
-    if (deflateInit(&z, level) != Z_OK) {
-        return out;
-    }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text_with_nul.data()));
-    z.avail_in = static_cast<uInt>(text_with_nul.size());
-    unsigned char buf[4096];
-    do {
-        z.next_out = buf;
-        z.avail_out = sizeof(buf);
-        deflate(&z, Z_SYNC_FLUSH);
-        out.append(reinterpret_cast<char*>(buf), sizeof(buf) - z.avail_out);
-    } while (z.avail_out == 0);
-    deflateEnd(&z);
-    return out;
-}
-
-// Streaming inflate of one datagram; false when it is no zlib stream.
-inline bool inflateDatagram(const std::string& packed, std::string* out)
-{
-    z_stream z{};
-    out->clear();
-    if (inflateInit(&z) != Z_OK) {
-        return false;
-    }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = static_cast<uInt>(packed.size());
-    unsigned char buf[4096];
-    int r = Z_OK;
-    do {
-        z.next_out = buf;
-        z.avail_out = sizeof(buf);
-        r = inflate(&z, Z_SYNC_FLUSH);
-        out->append(reinterpret_cast<char*>(buf), sizeof(buf) - z.avail_out);
-    } while (r == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
-    inflateEnd(&z);
-    return (r == Z_OK || r == Z_BUF_ERROR || r == Z_STREAM_END) && !out->empty();
-}
-
 // A datagram as received by the tiny coach.
 struct Datagram {
     std::string bytes;     // as received
@@ -256,7 +215,7 @@ public:
         std::string bytes = text;
         bytes += '\0';
         if (compress) {
-            bytes = deflateDatagram(bytes, 1);
+            bytes = testing_support::deflateMessage(bytes, 1);
         }
         sendRaw(bytes, port);
     }
@@ -290,7 +249,7 @@ public:
         d->from_port = ntohs(from.sin_port);
         d->compressed = compressed;
         std::string text = bytes;
-        if (compressed && !inflateDatagram(bytes, &text)) {
+        if (compressed && !testing_support::inflateMessage(bytes, &text)) {
             text = "<not a zlib stream>";
         }
         const std::size_t nul = text.find('\0');
