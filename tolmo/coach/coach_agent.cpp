@@ -261,8 +261,11 @@ void CoachAgent::Impl::sendInitCommand()
 
 void CoachAgent::Impl::analyzeInit(const char* msg)
 {
+    // The whole pattern must match: sscanf's count alone would accept a
+    // reply cut after the side letter, or one with other words after it.
     char side = '?';
-    if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
+    int matched = 0;
+    if (std::sscanf(msg, "(init %c ok)%n", &side, &matched) != 1 || matched == 0) {
         markNotAlive();
         return;
     }
