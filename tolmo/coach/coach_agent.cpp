@@ -287,7 +287,7 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
 
 void CoachAgent::Impl::initDebug()
 {
-    if (client()->clientMode() == BasicClient::ONLINE) {
+    if (client() && client()->clientMode() == BasicClient::ONLINE) {
         // The debug server connection comes with the debug client.
         if (config().offlineLogging()) {
             openOfflineLog();
@@ -330,7 +330,7 @@ void CoachAgent::Impl::sendSettingCommands()
         CoachCompressionCommand(level).toStr(os);
         const std::string text = os.str();
         dlog.addText(Logger::SYSTEM, "---- send[%s]", text.c_str());
-        client()->sendMessage(text.c_str());
+        if (client()) client()->sendMessage(text.c_str());
     }
 }
 
