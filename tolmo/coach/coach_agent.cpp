@@ -661,7 +661,8 @@ void CoachAgent::Impl::analyzeServerParam(const char* msg)
     static_cast<void>(param.parse(msg, config().version()));
     PlayerTypeSet::instance().resetDefaultType();
     if (!param.synchMode() && param.slowDownFactor() > 1 && client()) {
-        client()->setIntervalMSec(config().intervalMSec() * param.slowDownFactor());
+        // In long: the factor comes from the server and may be large.
+        client()->setIntervalMSec(static_cast<long>(config().intervalMSec()) * param.slowDownFactor());
     }
     world().setServerParam();
     M_agent.handleServerParam();
@@ -743,7 +744,7 @@ void CoachAgent::handleTimeout(int timeout_count, int waited_msec)
         return;
     }
     if (M_impl->M_visual_sensor.time() == M_impl->M_current_time
-        || waited_msec >= 20 * ServerParam::instance().slowDownFactor()) {
+        || waited_msec >= 20L * ServerParam::instance().slowDownFactor()) {
         dlog.addText(Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
         action();
     }
