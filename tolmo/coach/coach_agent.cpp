@@ -261,8 +261,11 @@ void CoachAgent::Impl::sendInitCommand()
 
 void CoachAgent::Impl::analyzeInit(const char* msg)
 {
+    // The whole pattern must match: sscanf's count alone would accept a
+    // reply cut after the side letter, or one with other words after it.
     char side = '?';
-    if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
+    int matched = 0;
+    if (std::sscanf(msg, "(init %c ok)%n", &side, &matched) != 1 || matched == 0) {
         markNotAlive();
         return;
     }
@@ -284,7 +287,7 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
 
 void CoachAgent::Impl::initDebug()
 {
-    if (client()->clientMode() == BasicClient::ONLINE) {
+    if (client() && client()->clientMode() == BasicClient::ONLINE) {
         // The debug server connection comes with the debug client.
         if (config().offlineLogging()) {
             openOfflineLog();
@@ -327,7 +330,7 @@ void CoachAgent::Impl::sendSettingCommands()
         CoachCompressionCommand(level).toStr(os);
         const std::string text = os.str();
         dlog.addText(Logger::SYSTEM, "---- send[%s]", text.c_str());
-        client()->sendMessage(text.c_str());
+        if (client()) client()->sendMessage(text.c_str());
     }
 }
 
@@ -658,7 +661,8 @@ void CoachAgent::Impl::analyzeServerParam(const char* msg)
     static_cast<void>(param.parse(msg, config().version()));
     PlayerTypeSet::instance().resetDefaultType();
     if (!param.synchMode() && param.slowDownFactor() > 1 && client()) {
-        client()->setIntervalMSec(config().intervalMSec() * param.slowDownFactor());
+        // In long: the factor comes from the server and may be large.
+        client()->setIntervalMSec(static_cast<long>(config().intervalMSec()) * param.slowDownFactor());
     }
     world().setServerParam();
     M_agent.handleServerParam();
@@ -740,7 +744,7 @@ void CoachAgent::handleTimeout(int timeout_count, int waited_msec)
         return;
     }
     if (M_impl->M_visual_sensor.time() == M_impl->M_current_time
-        || waited_msec >= 20 * ServerParam::instance().slowDownFactor()) {
+        || waited_msec >= 20L * ServerParam::instance().slowDownFactor()) {
         dlog.addText(Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
         action();
     }
