@@ -9,17 +9,12 @@
 
 #include "tolmo/param/param_map.h"
 #include "tolmo/param/rcss_param_parser.h"
+#include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace {
 
-std::string readDataLine(const std::string& name)
-{
-    std::ifstream in(std::string(TOLMO_TEST_DATA_DIR) + "/" + name);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
+using test::firstDataLine;
 
 class PlayerParamTest : public testing::Test {
 protected:
@@ -118,7 +113,7 @@ TEST_F(PlayerParamTest, MessagesWithoutPairsChangeNothing)
 
 TEST_F(PlayerParamTest, RealServerMessageIsReadWholeWithoutError)
 {
-    const std::string msg = readDataLine("player_param.txt");
+    const std::string msg = firstDataLine("player_param.txt");
     ASSERT_FALSE(msg.empty());
     testing::internal::CaptureStderr();
     EXPECT_TRUE(pp.parse(msg.c_str(), 14));

@@ -11,20 +11,12 @@
 
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/server_param.h"
+#include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace {
 
-std::vector<std::string> readDataLines(const std::string& name)
-{
-    std::ifstream in(std::string(TOLMO_TEST_DATA_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::dataLines;
 
 // Every test starts and ends with the built-in parameters and a set that
 // holds only the default type, as at start-up.
@@ -292,9 +284,9 @@ TEST_F(PlayerTypeTest, VersionEightMessageInAnyOrderAndSpacing)
 
 TEST_F(PlayerTypeTest, RealServerTypesAreReadWithTheirValues)
 {
-    const std::vector<std::string> lines = readDataLines("player_types.txt");
+    const std::vector<std::string> lines = dataLines("player_types.txt");
     ASSERT_EQ(lines.size(), 18u);
-    ASSERT_TRUE(ServerParam::instance().parse(readDataLines("server_param.txt").at(0).c_str(), 14));
+    ASSERT_TRUE(ServerParam::instance().parse(dataLines("server_param.txt").at(0).c_str(), 14));
 
     testing::internal::CaptureStderr();
     const PlayerType type1(lines[1].c_str(), 14);
@@ -398,7 +390,7 @@ TEST_F(PlayerTypeTest, MalformedVersionEightMessagesAreReportedAndKeepDefaults)
 
 TEST_F(PlayerTypeTest, RealMessageCutAnywhereIsReportedOnce)
 {
-    const std::string msg = readDataLines("player_types.txt").at(1);
+    const std::string msg = dataLines("player_types.txt").at(1);
     const std::size_t id_end = msg.find(')') + 1;
     for (std::size_t length = 0; length < msg.size(); ++length) {
         const std::string cut = msg.substr(0, length);
@@ -544,12 +536,12 @@ TEST_F(PlayerTypeSetTest, ResetDefaultTypeFollowsTheServerParameters)
 
 TEST_F(PlayerTypeSetTest, RealServerTypesAllEnter)
 {
-    ASSERT_TRUE(ServerParam::instance().parse(readDataLines("server_param.txt").at(0).c_str(), 14));
-    ASSERT_TRUE(PlayerParam::instance().parse(readDataLines("player_param.txt").at(0).c_str(), 14));
+    ASSERT_TRUE(ServerParam::instance().parse(dataLines("server_param.txt").at(0).c_str(), 14));
+    ASSERT_TRUE(PlayerParam::instance().parse(dataLines("player_param.txt").at(0).c_str(), 14));
     PlayerTypeSet& set = PlayerTypeSet::instance();
     set.resetDefaultType();
 
-    const std::vector<std::string> lines = readDataLines("player_types.txt");
+    const std::vector<std::string> lines = dataLines("player_types.txt");
     std::vector<PlayerType> sent;
     testing::internal::CaptureStderr();
     for (const std::string& line : lines) {

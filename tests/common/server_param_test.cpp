@@ -12,17 +12,12 @@
 
 #include "tolmo/param/param_map.h"
 #include "tolmo/param/rcss_param_parser.h"
+#include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace {
 
-std::string readDataLine(const std::string& name)
-{
-    std::ifstream in(std::string(TOLMO_TEST_DATA_DIR) + "/" + name);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
+using test::firstDataLine;
 
 // The value an entry holds, as the registry prints it.
 std::string storedText(const ParamEntity& entry)
@@ -212,7 +207,7 @@ TEST_F(ServerParamTest, DashDirRateRoundsToTheAngleStep)
 
 TEST_F(ServerParamTest, RealServerMessageIsReadWholeWithoutError)
 {
-    const std::string msg = readDataLine("server_param.txt");
+    const std::string msg = firstDataLine("server_param.txt");
     ASSERT_FALSE(msg.empty());
 
     testing::internal::CaptureStderr();
@@ -304,7 +299,7 @@ TEST_F(ServerParamTest, MalformedMessagesChangeNothing)
 
 TEST_F(ServerParamTest, RealMessageCutAnywhereAppliesAllOrNothing)
 {
-    const std::string msg = readDataLine("server_param.txt");
+    const std::string msg = firstDataLine("server_param.txt");
     const std::string error_head = "***ERROR*** RCSSParamParser. Failed to parse ";
     const std::size_t first_item_open = msg.find('(', 1);
     const std::size_t first_item_end = msg.find(')');
@@ -338,7 +333,7 @@ TEST_F(ServerParamTest, RealMessageCutAnywhereAppliesAllOrNothing)
 
 TEST_F(ServerParamTest, SetDefaultParamRestoresEveryValue)
 {
-    ASSERT_TRUE(sp.parse(readDataLine("server_param.txt").c_str(), 14));
+    ASSERT_TRUE(sp.parse(firstDataLine("server_param.txt").c_str(), 14));
     sp.setDefaultParam();
     EXPECT_DOUBLE_EQ(sp.playerSpeedMax(), ServerParam::DEFAULT_PLAYER_SPEED_MAX);
     EXPECT_DOUBLE_EQ(sp.staminaCapacity(), ServerParam::STAMINA_CAPACITY);
