@@ -64,6 +64,38 @@ int clampLevel(int level)
     return std::min(level, 9);
 }
 
+// Feeds len bytes of src through the stream with Z_SYNC_FLUSH, `step` being
+// deflate or inflate, until zlib reports anything but Z_OK. A full buffer
+// grows by half its size; at `limit` the run stops with `limit_result`, and
+// a failed allocation stops it with Z_MEM_ERROR. The caller takes the
+// output (s.total_out bytes) and resets the stream.
+template <typename Step>
+int runSyncFlush(z_stream& s, std::vector<Bytef>& buffer, const char* src, int len,
+                 std::size_t limit, int limit_result, Step step)
+{
+    s.next_in = inputBytes(src);
+    s.avail_in = static_cast<uInt>(len);
+    s.next_out = buffer.data();
+    s.avail_out = static_cast<uInt>(buffer.size());
+
+    int result = Z_OK;
+    do {
+        if (s.avail_out == 0) {
+            const std::size_t used = buffer.size();
+            if (used >= limit) {
+                return limit_result;
+            }
+            if (!growBuffer(buffer, limit)) {
+                return Z_MEM_ERROR;
+            }
+            s.next_out = buffer.data() + used;
+            s.avail_out = static_cast<uInt>(buffer.size() - used);
+        }
+        result = step(&s, Z_SYNC_FLUSH);
+    } while (result == Z_OK);
+    return result;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,24 +137,7 @@ int GZCompressor::compress(const char* src, int len, std::string& dst)
     }
 
     z_stream& s = impl.stream;
-    s.next_in = inputBytes(src);
-    s.avail_in = static_cast<uInt>(len);
-    s.next_out = impl.buffer.data();
-    s.avail_out = static_cast<uInt>(impl.buffer.size());
-
-    int result = Z_OK;
-    do {
-        if (s.avail_out == 0) {
-            const std::size_t used = impl.buffer.size();
-            if (!growBuffer(impl.buffer, kMaxCompressBuffer)) {
-                result = Z_MEM_ERROR;
-                break;
-            }
-            s.next_out = impl.buffer.data() + used;
-            s.avail_out = static_cast<uInt>(impl.buffer.size() - used);
-        }
-        result = deflate(&s, Z_SYNC_FLUSH);
-    } while (result == Z_OK);
+    const int result = runSyncFlush(s, impl.buffer, src, len, kMaxCompressBuffer, Z_MEM_ERROR, deflate);
 
     dst.assign(reinterpret_cast<const char*>(impl.buffer.data()), s.total_out);
     deflateReset(&s);
@@ -165,28 +180,7 @@ int GZDecompressor::decompress(const char* src, int len, std::string& dst)
     }
 
     z_stream& s = impl.stream;
-    s.next_in = inputBytes(src);
-    s.avail_in = static_cast<uInt>(len);
-    s.next_out = impl.buffer.data();
-    s.avail_out = static_cast<uInt>(impl.buffer.size());
-
-    int result = Z_OK;
-    do {
-        if (s.avail_out == 0) {
-            const std::size_t used = impl.buffer.size();
-            if (used >= limit) {
-                result = OUTPUT_TOO_LARGE;
-                break;
-            }
-            if (!growBuffer(impl.buffer, limit)) {
-                result = Z_MEM_ERROR;
-                break;
-            }
-            s.next_out = impl.buffer.data() + used;
-            s.avail_out = static_cast<uInt>(impl.buffer.size() - used);
-        }
-        result = inflate(&s, Z_SYNC_FLUSH);
-    } while (result == Z_OK);
+    const int result = runSyncFlush(s, impl.buffer, src, len, limit, OUTPUT_TOO_LARGE, inflate);
 
     if (result != OUTPUT_TOO_LARGE) {
         dst.assign(reinterpret_cast<const char*>(impl.buffer.data()), s.total_out);
