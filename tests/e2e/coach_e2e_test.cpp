@@ -261,6 +261,22 @@ TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
     EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 
+TEST_F(CoachEndToEnd, PrintsHelpAndStops)
+{
+    M_coach.reset(new ChildProcess({binaryPath("sample_coach"), "--help"}, coachOutPath(), coachErrPath()));
+    EXPECT_EQ(finishCoach(), 1);
+    const std::string out = readFile(coachOutPath());
+    for (const char* piece : {"\n System options:\n  --help (=on)",
+                              "  --coach-config <Value> (=\"\") specifies coach config file. \n",
+                              "\n Coach options:\n  --team_name [ -t ] <Value> (=\"Quenda_base\")\n",
+                              "  --port [ -p ] <Value> (=6002)\n",
+                              "  --debug_action_chain (=off)\n"}) {
+        SCOPED_TRACE(piece);
+        EXPECT_NE(out.find(piece), std::string::npos) << out;
+    }
+    EXPECT_EQ(readFile(coachErrPath()), "");
+}
+
 TEST_F(CoachEndToEnd, RefusesAnUnsupportedVersion)
 {
     startCoach(6000, {"--version", "15"});
