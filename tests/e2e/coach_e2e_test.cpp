@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
+#include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace test {
@@ -259,6 +260,36 @@ TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
     EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
     ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
     EXPECT_EQ(sentTexts().back(), "(bye)");
+}
+
+// Games captured from the real server, replayed as offline client logs:
+// every message of a whole game goes through the coach's dispatch.
+TEST_F(CoachEndToEnd, ReplaysRealServerGames)
+{
+    struct Row {
+        const char* file;
+        long last_decided_cycle;
+    };
+    const Row rows[] = {
+        {"game_200_cycles_received.txt", 199},
+        {"game_penalty_received.txt", 124},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        writeFile(M_dir + "/Quenda_base-coach.ocl", readFile(dataPath(row.file)));
+        M_coach.reset(new ChildProcess({binaryPath("sample_coach"), "--offline_client_mode", "--log_dir", M_dir,
+                                        "--debug", "--debug_team"},
+                                       coachOutPath(), coachErrPath()));
+        EXPECT_EQ(finishCoach(), 0);
+        EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
+        for (const std::string& line : readLines(coachErrPath())) {
+            EXPECT_NE(line.find("new freeform allowed"), std::string::npos) << line;
+        }
+        const std::string log = M_dir + "/Quenda_base-coach.log";
+        EXPECT_GT(countDecisions(log, 0), 5);  // once per stopped step before kick-off
+        EXPECT_EQ(countDecisions(log, 1), 1);
+        EXPECT_EQ(countDecisions(log, row.last_decided_cycle), 1);
+    }
 }
 
 TEST_F(CoachEndToEnd, PrintsHelpAndStops)
