@@ -294,9 +294,13 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, co
 
 void GlobalWorldModel::updatePlayers(const GlobalVisualSensor& sensor)
 {
-    PlayerCont merged;
+    // Built in a kept scratch list and swapped in, so that no view allocates
+    // once the lists have room for every player.
+    PlayerCont& merged = M_merged_players;
+    merged.clear();
     merged.reserve(std::max<std::size_t>(sensor.players().size(), 22));
-    std::vector<bool> taken(M_players.size(), false);
+    std::vector<bool>& taken = M_taken;
+    taken.assign(M_players.size(), false);
 
     for (const GlobalPlayerObject& seen : sensor.players()) {
         bool found = false;

@@ -188,6 +188,10 @@ private:
     int M_freeform_allowed_count;
     int M_freeform_send_count;
     GameTime M_training_time;
+
+    // Scratch space of updatePlayers, kept between views.
+    PlayerCont M_merged_players;
+    std::vector<bool> M_taken;
 };
 
 }  // namespace tolmo
