@@ -21,7 +21,6 @@ class CoachAudioSensor;
 class CoachCommand;
 class GlobalVisualSensor;
 class SayMessageParser;
-class TeamGraphic;
 
 class CoachAgent : public SoccerAgent {
 public:
@@ -81,9 +80,6 @@ protected:
 
     // One decision, with its bookkeeping.
     void action();
-
-    GlobalWorldModel& mutableWorld() { return M_worldmodel; }
-    TeamGraphicOKSet& mutableTeamGraphicOKSet() { return M_team_graphic_ok_set; }
 
 private:
     class Impl;
