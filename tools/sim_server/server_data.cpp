@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "tolmo/param/rcss_param_parser.h"
+
 namespace tolmo {
 namespace sim {
 
@@ -48,37 +50,30 @@ bool reportMissing(const std::string& path, std::string_view name)
     return false;
 }
 
-// Reads one required value of a message into `value`.
-bool require(const std::string& path, std::string_view message, std::string_view name, double* value)
+// Reads one required value of a message, already split into its items.
+bool require(const std::string& path, const RCSSParamParser& message, std::string_view name, double* value)
 {
     return ServerData::findNumber(message, name, value) || reportMissing(path, name);
 }
 
 }  // namespace
 
-bool ServerData::findNumber(std::string_view message, std::string_view name, double* value)
+bool ServerData::findNumber(const RCSSParamParser& message, std::string_view name, double* value)
 {
-    std::string key = "(";
-    key.append(name.data(), name.size());
-    key += ' ';
-    const std::size_t at = message.find(key);
-    if (at == std::string_view::npos) {
-        return false;
+    for (const RCSSParamParser::StringPair& item : message.params()) {
+        if (item.first != name) {
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(item.second.c_str(), &end);
+        if (item.second.empty() || errno != 0 || end != item.second.c_str() + item.second.size()) {
+            return false;
+        }
+        *value = v;
+        return true;
     }
-    const std::size_t begin = at + key.size();
-    const std::size_t close = message.find(')', begin);
-    if (close == std::string_view::npos || close == begin || close - begin > 64) {
-        return false;
-    }
-    const std::string token(message.substr(begin, close - begin));
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(token.c_str(), &end);
-    if (errno != 0 || end != token.c_str() + token.size()) {
-        return false;
-    }
-    *value = v;
-    return true;
+    return false;
 }
 
 bool ServerData::load(const std::string& dir)
@@ -106,20 +101,22 @@ bool ServerData::load(const std::string& dir)
     }
     M_server_param = server_lines[0];
     M_player_param = player_lines[0];
+    const RCSSParamParser server_items(M_server_param);
+    const RCSSParamParser player_items(M_player_param);
 
     double freeform_wait = 0.0;
     double freeform_send = 0.0;
     double subs_max = 0.0;
     double synch_mode = 0.0;
-    if (!require(server_path, M_server_param, "synch_mode", &synch_mode)
-        || !require(server_path, M_server_param, "ball_decay", &M_ball_decay)
-        || !require(server_path, M_server_param, "ball_size", &M_ball_size)
-        || !require(server_path, M_server_param, "ball_speed_max", &M_ball_speed_max)
-        || !require(server_path, M_server_param, "max_dash_power", &M_max_dash_power)
-        || !require(server_path, M_server_param, "maxmoment", &M_max_moment)
-        || !require(server_path, M_server_param, "freeform_wait_period", &freeform_wait)
-        || !require(server_path, M_server_param, "freeform_send_period", &freeform_send)
-        || !require(player_path, M_player_param, "subs_max", &subs_max)) {
+    if (!require(server_path, server_items, "synch_mode", &synch_mode)
+        || !require(server_path, server_items, "ball_decay", &M_ball_decay)
+        || !require(server_path, server_items, "ball_size", &M_ball_size)
+        || !require(server_path, server_items, "ball_speed_max", &M_ball_speed_max)
+        || !require(server_path, server_items, "max_dash_power", &M_max_dash_power)
+        || !require(server_path, server_items, "maxmoment", &M_max_moment)
+        || !require(server_path, server_items, "freeform_wait_period", &freeform_wait)
+        || !require(server_path, server_items, "freeform_send_period", &freeform_send)
+        || !require(player_path, player_items, "subs_max", &subs_max)) {
         return false;
     }
     M_freeform_wait_period = static_cast<int>(freeform_wait);
@@ -134,14 +131,15 @@ bool ServerData::load(const std::string& dir)
                       << " a (player_type ...) message" << std::endl;
             return false;
         }
-        if (!require(types_path, line, "id", &id)
-            || !require(types_path, line, "player_speed_max", &type.player_speed_max)
-            || !require(types_path, line, "player_decay", &type.player_decay)
-            || !require(types_path, line, "inertia_moment", &type.inertia_moment)
-            || !require(types_path, line, "dash_power_rate", &type.dash_power_rate)
-            || !require(types_path, line, "effort_max", &type.effort_max)
-            || !require(types_path, line, "player_size", &type.player_size)
-            || !require(types_path, line, "kickable_margin", &type.kickable_margin)) {
+        const RCSSParamParser items(line);
+        if (!require(types_path, items, "id", &id)
+            || !require(types_path, items, "player_speed_max", &type.player_speed_max)
+            || !require(types_path, items, "player_decay", &type.player_decay)
+            || !require(types_path, items, "inertia_moment", &type.inertia_moment)
+            || !require(types_path, items, "dash_power_rate", &type.dash_power_rate)
+            || !require(types_path, items, "effort_max", &type.effort_max)
+            || !require(types_path, items, "player_size", &type.player_size)
+            || !require(types_path, items, "kickable_margin", &type.kickable_margin)) {
             return false;
         }
         if (id != static_cast<double>(M_player_types.size())) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace tolmo {
+
+class RCSSParamParser;
 namespace sim {
 
 // The physical values of one heterogeneous player type.
@@ -51,10 +53,10 @@ public:
     int freeformSendPeriod() const { return M_freeform_send_period; }
     int subsMax() const { return M_subs_max; }
 
-    // The value of "(name VALUE)" in a parameter message, as a number.
-    // Returns false, leaving `value` untouched, when the name is missing or
-    // its value is not a whole number.
-    [[nodiscard]] static bool findNumber(std::string_view message, std::string_view name, double* value);
+    // The value of the item "(name VALUE)" of a parameter message, as a
+    // number. Returns false, leaving `value` untouched, when the name is
+    // missing or its value is not a whole number.
+    [[nodiscard]] static bool findNumber(const RCSSParamParser& message, std::string_view name, double* value);
 
 private:
     std::string M_server_param;
