@@ -13,6 +13,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
+#include "tolmo/common/team_logo.h"
 
 namespace tolmo {
 namespace {
@@ -117,6 +118,12 @@ std::vector<Index> keysOf(const TeamGraphic& g)
     std::vector<Index> keys;
     for (const auto& entry : g.tiles()) keys.push_back(entry.first);
     return keys;
+}
+
+// A tile message as the server forwards it, made from a printed tile line.
+std::string serverForm(const std::string& printed_line, char side = 'l')
+{
+    return std::string("(team_graphic_") + side + " " + printed_line + ")";
 }
 
 std::string tileMessage(const std::string& body)
@@ -628,6 +635,151 @@ TEST_F(TeamGraphicSending, SendsMissingTilesLargestKeyFirstWithinTheLimit)
         EXPECT_EQ(commands, M_graphic.commandsToSend(row.acknowledged, row.limit));
     }
     EXPECT_TRUE(TeamGraphic().tilesToSend({}, 32).empty());
+}
+
+// What the server checks of one tile command, written from its rules: the
+// tile location, a valid XPM of 8 x 8 pixels with one character per pixel,
+// colours "<char> c #RRGGBB" each defined once, every pixel's colour defined.
+// This coach's own rule on top: a tile lists no colour it does not use.
+bool serverAcceptsTile(const std::string& command, std::string* why)
+{
+    const std::string head = "(team_graphic (";
+    if (command.rfind(head, 0) != 0 || command.size() < head.size() + 2
+        || command.compare(command.size() - 2, 2, "))") != 0) {
+        *why = "command form";
+        return false;
+    }
+    std::istringstream is(command.substr(head.size(), command.size() - head.size() - 2));
+    int x = -1;
+    int y = -1;
+    if (!(is >> x >> y) || x < 0 || x >= 32 || y < 0 || y >= 8) {
+        *why = "location";
+        return false;
+    }
+    std::vector<std::string> strings;
+    std::string rest;
+    std::getline(is, rest, '\0');
+    std::string::size_type p = 0;
+    while (p < rest.size()) {
+        if (rest[p] == ' ') { ++p; continue; }
+        const std::string::size_type close = rest.find('"', p + 1);
+        if (rest[p] != '"' || close == std::string::npos) {
+            *why = "string form";
+            return false;
+        }
+        strings.push_back(rest.substr(p + 1, close - p - 1));
+        p = close + 1;
+    }
+    int w = 0, h = 0, n = 0, cpp = 0;
+    if (strings.empty() || std::sscanf(strings[0].c_str(), "%d %d %d %d", &w, &h, &n, &cpp) != 4 || w != 8
+        || h != 8 || cpp != 1 || n <= 0 || strings.size() != static_cast<std::size_t>(1 + n + 8)) {
+        *why = "values line";
+        return false;
+    }
+    std::set<char> defined;
+    for (int i = 1; i <= n; ++i) {
+        const std::string& c = strings[static_cast<std::size_t>(i)];
+        const bool hex = c.size() == 11 && c.compare(1, 4, " c #") == 0
+            && std::all_of(c.begin() + 5, c.end(), [](char d) { return std::isxdigit(static_cast<unsigned char>(d)) != 0; });
+        if (!hex || !std::isgraph(static_cast<unsigned char>(c[0])) || c[0] == '"' || c[0] == '\\'
+            || !defined.insert(c[0]).second) {
+            *why = "colour " + c;
+            return false;
+        }
+    }
+    std::set<char> used;
+    for (std::size_t i = static_cast<std::size_t>(1 + n); i < strings.size(); ++i) {
+        if (strings[i].size() != 8) {
+            *why = "row " + strings[i];
+            return false;
+        }
+        for (char c : strings[i]) {
+            if (defined.count(c) == 0) {
+                *why = std::string("pixel without colour ") + c;
+                return false;
+            }
+            used.insert(c);
+        }
+    }
+    if (used != defined) {
+        *why = "colour not used";
+        return false;
+    }
+    return true;
+}
+
+TEST(TeamLogo, CheckOfTileCommandsRefusesBadTiles)
+{
+    const std::string rows = quoted("aaaaaaab", 8);
+    struct Row {
+        std::string command;
+        bool ok;
+    };
+    const Row cases[] = {
+        {"(team_graphic (3 1 \"8 8 2 1\" \"a c #FF0000\" \"b c #0000ff\"" + rows + "))", true},
+        {"(team_graphic (32 1 \"8 8 2 1\" \"a c #FF0000\" \"b c #0000FF\"" + rows + "))", false},
+        {"(team_graphic (3 1 \"8 8 1 1\" \"a c #FF0000\"" + rows + "))", false},
+        {"(team_graphic (3 1 \"8 8 3 1\" \"a c #FF0000\" \"b c #0000FF\" \"c c #00FF00\"" + rows + "))", false},
+        {"(team_graphic (3 1 \"8 8 2 1\" \"a c #FF0000\" \"a c #0000FF\"" + rows + "))", false},
+        {"(team_graphic (3 1 \"8 8 2 1\" \"a c #FF0000\" \"b c #0000F\"" + rows + "))", false},
+        {"(team_graphic (3 1 \"8 8 2 1\" \"a c #FF0000\" \"b c #0000FF\"" + quoted("aaaaaaab", 7) + quoted("aaaaaab") + "))", false},
+        {"(team_graphic (3 1 \"8 8 2 1\" \"a c #FF0000\" \"b c #0000FF\"" + quoted("aaaaaaab", 7) + "))", false},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.command);
+        std::string why;
+        EXPECT_EQ(row.ok, serverAcceptsTile(row.command, &why)) << why;
+    }
+}
+
+TEST(TeamLogo, EveryTileIsAcceptedByTheServer)
+{
+    TeamGraphic g;
+    const Result r = create(g, std::vector<std::string>(team_logo_xpm, team_logo_xpm + TEAM_LOGO_XPM_SIZE));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ("184 32 31 1", std::string(team_logo_xpm[0]));
+    EXPECT_EQ(184, g.width());
+    EXPECT_EQ(32, g.height());
+    EXPECT_EQ(31u, g.colors().size());
+    EXPECT_EQ(23u * 4u, g.tiles().size());
+    EXPECT_TRUE(g.isValid());
+
+    std::set<const std::string*> used;
+    for (const auto& entry : g.tiles()) {
+        const std::string command = g.tileCommand(entry.first.first, entry.first.second);
+        SCOPED_TRACE(command);
+        std::string why;
+        EXPECT_TRUE(serverAcceptsTile(command, &why)) << why;
+        for (const TeamGraphic::ColorPtr& c : entry.second->colors()) used.insert(c.get());
+    }
+    EXPECT_EQ(31u, used.size());  // every colour shows somewhere
+
+    // The uncounted form reads the same picture.
+    TeamGraphic same;
+    ASSERT_TRUE(same.createXpmTiles(team_logo_xpm));
+    EXPECT_EQ(printed(g), printed(same));
+}
+
+// The tiles as the coach sends them come back whole through parse, the way
+// the server forwards them.
+TEST(TeamLogo, PrintedTilesParseBackToTheSamePicture)
+{
+    TeamGraphic g;
+    ASSERT_TRUE(g.createXpmTiles(team_logo_xpm, TEAM_LOGO_XPM_SIZE));
+    std::istringstream lines(printed(g));
+    TeamGraphic back;
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_TRUE(back.parse(serverForm(line, n % 2 == 0 ? 'l' : 'r').c_str())) << line;
+        ++n;
+    }
+    EXPECT_EQ(92, n);
+    EXPECT_EQ(printed(g), printed(back));
+    EXPECT_EQ(g.width(), back.width());
+    EXPECT_EQ(g.height(), back.height());
+    EXPECT_EQ(31u, back.colors().size());
+    EXPECT_TRUE(back.isValid());
 }
 
 }  // namespace
