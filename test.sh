@@ -20,6 +20,49 @@ echo "== normal build"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
 
+# Installs the library into a temporary prefix, builds the example team
+# coach against that copy alone and plays the simulated server's default
+# game with it: the installed package must be enough to write a coach.
+check_installed_package() {
+  local work server_pid port status_server
+  work=$(mktemp -d /tmp/tolmo-package-XXXXXX)
+  cmake --install build --prefix "$work/prefix" > "$work/install.log" 2>&1 \
+    || { cat "$work/install.log"; return 1; }
+  cmake -S examples/stoppage_coach -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON \
+    > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; return 1; }
+  cmake --build "$work/build" -j "$jobs" || return 1
+
+  ./build/sim_server --port 0 --port-file "$work/port" --max-seconds 60 > "$work/server.out" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/port" ] && break
+    sleep 0.05
+  done
+  port=$(cat "$work/port" 2>/dev/null || true)
+  if [ -z "$port" ] \
+    || ! timeout 60 "$work/build/stoppage_coach" --host 127.0.0.1 --port "$port" --log_dir "$work" \
+      > "$work/coach.out" 2>&1; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    echo "the example coach failed; its output:"
+    cat "$work/coach.out" "$work/server.out" 2>/dev/null || true
+    return 1
+  fi
+  status_server=0
+  wait "$server_pid" || status_server=$?
+  if [ "$status_server" -ne 0 ] || ! grep -Eq '^stoppage_coach: decisions [1-9][0-9]*, stoppages [1-9]' "$work/coach.out"; then
+    echo "the example game did not finish as expected (server status $status_server):"
+    cat "$work/coach.out" "$work/server.out"
+    return 1
+  fi
+  tail -n 1 "$work/coach.out"
+  rm -rf "$work"
+}
+
+echo "== installed package and the example coach"
+check_installed_package || { echo "installed package check failed"; status=1; }
+
 echo "== sanitizer build (address, undefined)"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLMO_SANITIZE=ON -DTOLMO_BUILD_BENCH=OFF
 export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1

@@ -1,0 +1,48 @@
+// The entry point of a team's own coach: the client loop drives the coach
+// until the game ends or a termination signal arrives.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+
+#include "stoppage_coach.h"
+#include "tolmo/network/basic_client.h"
+
+namespace {
+
+StoppageCoach coach;
+volatile std::sig_atomic_t g_killed = 0;
+
+extern "C" void onSignal(int)
+{
+    g_killed = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = &onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (sigaction(sig, &action, nullptr) != 0) {
+            std::cerr << "stoppage_coach: could not set signal handler: " << std::strerror(errno) << std::endl;
+            return 1;
+        }
+    }
+
+    tolmo::BasicClient client;
+    client.setInterruptFlag(&g_killed);
+    if (!coach.init(&client, argc, argv)) {
+        return 1;
+    }
+    client.run(&coach);
+    if (g_killed) {
+        coach.finalize();
+        return 1;
+    }
+    coach.printSummary(std::cout);
+    return 0;
+}
