@@ -178,7 +178,7 @@ void PlayerType::setDefault()
 
 void PlayerType::parseV8(const char* msg)
 {
-    // The head: "(player_type (id N)".
+    // The head: "(player_type (id N)", the item named id, N not negative.
     const char* p = skipSpaces(msg);
     static constexpr char kHead[] = "player_type";
     static constexpr std::size_t kHeadLength = sizeof(kHead) - 1;
@@ -194,7 +194,7 @@ void PlayerType::parseV8(const char* msg)
     } else {
         p = nullptr;
     }
-    if (!p || id < 0) {
+    if (!p || id_name != "id" || id < 0) {
         std::cerr << "PlayerType id read error. " << msg << std::endl;
         return;
     }
