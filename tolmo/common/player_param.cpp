@@ -1,5 +1,7 @@
 #include "tolmo/common/player_param.h"
 
+#include <iostream>
+
 #include "tolmo/common/protocol_version.h"
 #include "tolmo/param/param_map.h"
 #include "tolmo/param/rcss_param_parser.h"
@@ -33,6 +35,18 @@ constexpr bool isVersion7Order()
 }
 static_assert(isVersion7Order(), "every version 7 value needs exactly one row");
 
+// Puts *count back to `previous`, with one error line, when it lies outside
+// [0, max].
+void keepCountInRange(const char* name, int* count, int previous, int max)
+{
+    if (*count >= 0 && *count <= max) {
+        return;
+    }
+    std::cerr << "***ERROR*** player_param: " << name << ' ' << *count << " out of range [0, "
+              << max << "], keeping " << previous << std::endl;
+    *count = previous;
+}
+
 }  // namespace
 
 PlayerParam& PlayerParam::instance()
@@ -61,11 +75,14 @@ void PlayerParam::setDefaultParam()
 
 bool PlayerParam::parse(const char* msg, double version)
 {
-    if (protocol::usesNamedParams(version)) {
-        RCSSParamParser parser(msg);
-        return parser.parse(*M_param_map);
+    if (!protocol::usesNamedParams(version)) {
+        return parseV7(msg);
     }
-    return parseV7(msg);
+    const Counts previous = counts();
+    RCSSParamParser parser(msg);
+    const bool result = parser.parse(*M_param_map);
+    refuseCountsOutOfRange(previous);
+    return result;
 }
 
 bool PlayerParam::parseV7(const char* msg)
@@ -78,7 +95,17 @@ bool PlayerParam::parseV7(const char* msg)
 #undef TOLMO_PLAYER_PARAM_PLACE
         return order;
     }();
-    return S_order.read(msg, this);
+    const Counts previous = counts();
+    const bool result = S_order.read(msg, this);
+    refuseCountsOutOfRange(previous);
+    return result;
+}
+
+void PlayerParam::refuseCountsOutOfRange(const Counts& previous)
+{
+    keepCountInRange("player_types", &M_player_types, previous.player_types, MAX_PLAYER_TYPES);
+    keepCountInRange("subs_max", &M_subs_max, previous.subs_max, MAX_SUBS_MAX);
+    keepCountInRange("pt_max", &M_pt_max, previous.pt_max, MAX_PT_MAX);
 }
 
 }  // namespace tolmo

@@ -61,6 +61,14 @@ public:
     // The number of values in the version 7 message.
     static constexpr int VERSION_7_VALUE_COUNT = 19;
 
+    // The largest counts accepted, far above any real server's. The coach
+    // sizes lists by these counts, so a message that makes one negative or
+    // larger is refused for that count: one error line, and the count keeps
+    // the value it had before the message.
+    static constexpr int MAX_PLAYER_TYPES = 100;
+    static constexpr int MAX_SUBS_MAX = 1000;
+    static constexpr int MAX_PT_MAX = 1000;
+
     static PlayerParam& instance();
 
     PlayerParam(const PlayerParam&) = delete;
@@ -69,15 +77,16 @@ public:
     // Reads a "(player_param" message: protocol version 8 and later through
     // the registry (unknown names and unconvertible values are reported and
     // skipped; true when the message held at least one pair), earlier
-    // versions with parseV7. REQUIRES: msg is NUL-terminated (null reads as
+    // versions with parseV7. Counts outside their limits (MAX_ above) are
+    // refused one by one. REQUIRES: msg is NUL-terminated (null reads as
     // empty).
     [[nodiscard]] bool parse(const char* msg, double version);
 
     // Reads the version 7 message: the head word, player_types, subs_max and
     // pt_max, then the sixteen delta values from player_speed_max_delta_min to
     // effort_min_delta_factor. A value that cannot be read, and every later
-    // one, keep their previous values. True when the stream is still good
-    // after the last value.
+    // one, keep their previous values; so do counts outside their limits.
+    // True when the stream is still good after the last value.
     [[nodiscard]] bool parseV7(const char* msg);
 
     // Puts every value back to its default.
@@ -93,7 +102,19 @@ public:
 #undef TOLMO_PLAYER_PARAM_GETTER
 
 private:
+    // The counts the coach sizes lists by.
+    struct Counts {
+        int player_types;
+        int subs_max;
+        int pt_max;
+    };
+
     PlayerParam();
+
+    Counts counts() const { return { M_player_types, M_subs_max, M_pt_max }; }
+    // Puts back, with one error line each, the counts that a message has set
+    // outside their limits.
+    void refuseCountsOutOfRange(const Counts& previous);
 
     std::unique_ptr<ParamMap> M_param_map;
 
