@@ -111,6 +111,63 @@ TEST_F(PlayerParamTest, MessagesWithoutPairsChangeNothing)
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(PlayerParamTest, CountsBeyondTheirLimitsAreRefusedAndKeepThePreviousValue)
+{
+    ASSERT_TRUE(pp.parse("(player_param (player_types 18)(subs_max 4)(pt_max 2))", 14));
+    struct Row {
+        std::string msg;
+        double version;
+        std::string error;  // empty: accepted
+    };
+    const std::string head = "***ERROR*** player_param: ";
+    const std::string v7_tail = " 0 0 0 0 0.2 25 0 0 -100 0 0.2 0.5 0 100 -0.002 -0.002)";
+    const Row rows[] = {
+        { "(player_param (pt_max 2000000000))", 14,
+          head + "pt_max 2000000000 out of range [0, 1000], keeping 2\n" },
+        { "(player_param (player_types 2000000000))", 14,
+          head + "player_types 2000000000 out of range [0, 100], keeping 18\n" },
+        { "(player_param (player_types 101))", 14,
+          head + "player_types 101 out of range [0, 100], keeping 18\n" },
+        { "(player_param (player_types -1))", 14,
+          head + "player_types -1 out of range [0, 100], keeping 18\n" },
+        { "(player_param (subs_max -3))", 14,
+          head + "subs_max -3 out of range [0, 1000], keeping 4\n" },
+        { "(player_param (subs_max 1001))", 14,
+          head + "subs_max 1001 out of range [0, 1000], keeping 4\n" },
+        { "(player_param (pt_max -2147483648))", 14,
+          head + "pt_max -2147483648 out of range [0, 1000], keeping 2\n" },
+        { "(player_param 2000000000 -1 2000000000" + v7_tail, 7,
+          head + "player_types 2000000000 out of range [0, 100], keeping 18\n"
+              + head + "subs_max -1 out of range [0, 1000], keeping 4\n"
+              + head + "pt_max 2000000000 out of range [0, 1000], keeping 2\n" },
+        // The limits themselves, and zero, are accepted.
+        { "(player_param (player_types 100)(subs_max 1000)(pt_max 1000))", 14, "" },
+        { "(player_param (player_types 0)(subs_max 0)(pt_max 0))", 14, "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.msg);
+        ASSERT_TRUE(pp.parse("(player_param (player_types 18)(subs_max 4)(pt_max 2))", 14));
+        testing::internal::CaptureStderr();
+        // The message is still read: what it names within the limits applies.
+        EXPECT_TRUE(pp.parse(row.msg.c_str(), row.version));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.error);
+        EXPECT_GE(pp.playerTypes(), 0);
+        EXPECT_LE(pp.playerTypes(), PlayerParam::MAX_PLAYER_TYPES);
+        EXPECT_GE(pp.subsMax(), 0);
+        EXPECT_LE(pp.subsMax(), PlayerParam::MAX_SUBS_MAX);
+        EXPECT_GE(pp.ptMax(), 0);
+        EXPECT_LE(pp.ptMax(), PlayerParam::MAX_PT_MAX);
+    }
+    // A refused count does not hold back the pairs beside it.
+    ASSERT_TRUE(pp.parse("(player_param (player_types 18)(subs_max 4)(pt_max 2))", 14));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(pp.parse("(player_param (subs_max 5)(pt_max 2000000000)(player_types 9))", 14));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pp.subsMax(), 5);
+    EXPECT_EQ(pp.ptMax(), 2);
+    EXPECT_EQ(pp.playerTypes(), 9);
+}
+
 TEST_F(PlayerParamTest, RealServerMessageIsReadWholeWithoutError)
 {
     const std::string msg = firstDataLine("player_param.txt");

@@ -344,6 +344,13 @@ TEST_F(PlayerTypeTest, MalformedVersionEightMessagesAreReportedAndKeepDefaults)
         { "(player_type (id 99999999999))",
           "PlayerType id read error. (player_type (id 99999999999))\n", -1, 1.2 },
         { "(player_typo (id 3))", "PlayerType id read error. (player_typo (id 3))\n", -1, 1.2 },
+        // The head item must be the id.
+        { "(player_type (foo 3)(player_speed_max 1.1))",
+          "PlayerType id read error. (player_type (foo 3)(player_speed_max 1.1))\n", -1, 1.2 },
+        { "(player_type (ids 3))", "PlayerType id read error. (player_type (ids 3))\n", -1, 1.2 },
+        { "(player_type (i 3))", "PlayerType id read error. (player_type (i 3))\n", -1, 1.2 },
+        { "(player_type (player_speed_max 3))",
+          "PlayerType id read error. (player_type (player_speed_max 3))\n", -1, 1.2 },
         { "(player_type (" + long_name + " 3))",
           "PlayerType id read error. (player_type (" + long_name + " 3))\n", -1, 1.2 },
         { "(player_type (id 3)(player_speed_max abc)(player_decay 0.5))",

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tolmo/common/player_type.h"
 #include "tolmo/param/param_map.h"
 #include "tolmo/param/rcss_param_parser.h"
 #include "tests/support/test_data.h"
@@ -261,6 +262,46 @@ TEST_F(ServerParamTest, UnknownNamesAndBadValuesAreSkippedOneByOne)
     EXPECT_EQ(sp.halfTime(), 300);
     EXPECT_DOUBLE_EQ(sp.ballSize(), 0.1);
     EXPECT_DOUBLE_EQ(sp.kickableArea(), 0.7 + 0.1 + 0.3);
+}
+
+TEST_F(ServerParamTest, NonFiniteValuesAreRefusedAndTypesStaySane)
+{
+    struct Row {
+        const char* item;
+        const char* name;
+        const char* value;
+    };
+    const Row rows[] = {
+        { "(player_decay inf)", "player_decay", "inf" },
+        { "(player_decay -inf)", "player_decay", "-inf" },
+        { "(dash_power_rate nan)", "dash_power_rate", "nan" },
+        { "(effort_init infinity)", "effort_init", "infinity" },
+        { "(stamina_max 1e999)", "stamina_max", "1e999" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        sp.setDefaultParam();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(sp.parse((std::string("(server_param ") + row.item + ")").c_str(), 14));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("bad lexical cast: source type value could not be interpreted as "
+                              "target  [")
+                      + row.value + "]\n"
+                      + "***ERROR*** RCSSParamParser. unknown parameter name or invalid value. "
+                        "name=[" + row.name + "] value=[" + row.value + "]\n");
+        EXPECT_DOUBLE_EQ(sp.playerDecay(), ServerParam::DEFAULT_PLAYER_DECAY);
+        EXPECT_DOUBLE_EQ(sp.dashPowerRate(), ServerParam::DEFAULT_DASH_POWER_RATE);
+        EXPECT_DOUBLE_EQ(sp.effortInit(), ServerParam::DEFAULT_EFFORT_INIT);
+        EXPECT_DOUBLE_EQ(sp.staminaMax(), ServerParam::DEFAULT_STAMINA_MAX);
+        EXPECT_DOUBLE_EQ(sp.realSpeedMax(), 1.0);
+
+        // A type built afterwards has the default type's derived values.
+        const PlayerType type;
+        EXPECT_DOUBLE_EQ(type.realSpeedMax(), 1.0);
+        EXPECT_EQ(type.cyclesToReachMaxSpeed(), 6);
+        ASSERT_EQ(type.dashDistanceTable().size(), 50u);
+        EXPECT_NEAR(type.dashDistanceTable().back(), 49.3333, 1.0e-3);
+    }
 }
 
 TEST_F(ServerParamTest, QuotedTextKeepsSpacesAndParentheses)

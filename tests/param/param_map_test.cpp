@@ -200,6 +200,10 @@ TEST(ParamGeneric, DoubleTakesOnlyWholeNumbers)
         {"1e-3", true, 0.001}, {"-2.5", true, -2.5}, {".5", true, 0.5}, {"14", true, 14.0},
         {" 1", false, 0.0},    {"1 ", false, 0.0},   {"1.5x", false, 0.0},
         {"", false, 0.0},      {"1e400", false, 0.0}, {"abc", false, 0.0},
+        // Not finite: no value a parameter can hold.
+        {"inf", false, 0.0},   {"-inf", false, 0.0},  {"INF", false, 0.0},
+        {"infinity", false, 0.0}, {"nan", false, 0.0}, {"-nan", false, 0.0},
+        {"NaN", false, 0.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -1,24 +1,50 @@
 #include "tolmo/common/player_param.h"
 
-#include <sstream>
-#include <string>
+#include <iostream>
 
+#include "tolmo/common/protocol_version.h"
 #include "tolmo/param/param_map.h"
 #include "tolmo/param/rcss_param_parser.h"
+#include "tolmo/param/value_list_reader.h"
 
 namespace tolmo {
 
 namespace {
 
-// Reads one value of a version 7 message; once the stream has failed the
-// target is left untouched.
-template <typename T>
-void readValue(std::istream& in, T* target)
+// The version 7 positions of the table's rows, checked once at compile time:
+// each of the message's values is claimed by exactly one row.
+constexpr int kVersion7Positions[] = {
+#define TOLMO_PLAYER_PARAM_POSITION(kind, type, name, getter, constant, value, position) position,
+    TOLMO_PLAYER_PARAM_TABLE(TOLMO_PLAYER_PARAM_POSITION)
+#undef TOLMO_PLAYER_PARAM_POSITION
+};
+
+constexpr bool isVersion7Order()
 {
-    T value{};
-    if (in >> value) {
-        *target = value;
+    for (int position : kVersion7Positions) {
+        if (position < 0 || position > PlayerParam::VERSION_7_VALUE_COUNT) {
+            return false;
+        }
     }
+    for (int position = 1; position <= PlayerParam::VERSION_7_VALUE_COUNT; ++position) {
+        if (positionCount(kVersion7Positions, position) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(isVersion7Order(), "every version 7 value needs exactly one row");
+
+// Puts *count back to `previous`, with one error line, when it lies outside
+// [0, max].
+void keepCountInRange(const char* name, int* count, int previous, int max)
+{
+    if (*count >= 0 && *count <= max) {
+        return;
+    }
+    std::cerr << "***ERROR*** player_param: " << name << ' ' << *count << " out of range [0, "
+              << max << "], keeping " << previous << std::endl;
+    *count = previous;
 }
 
 }  // namespace
@@ -33,113 +59,53 @@ PlayerParam::PlayerParam()
     : M_param_map(std::make_unique<ParamMap>("player_param"))
 {
     setDefaultParam();
-    registerParams();
+#define TOLMO_PLAYER_PARAM_REGISTER(kind, type, name, getter, constant, value, position) \
+    param_table::registerRow(*M_param_map, #name, &M_##name, param_table::kind{});
+    TOLMO_PLAYER_PARAM_TABLE(TOLMO_PLAYER_PARAM_REGISTER)
+#undef TOLMO_PLAYER_PARAM_REGISTER
 }
 
 void PlayerParam::setDefaultParam()
 {
-    M_player_types = DEFAULT_PLAYER_TYPES;
-    M_subs_max = DEFAULT_SUBS_MAX;
-    M_pt_max = DEFAULT_PT_MAX;
-    M_allow_mult_default_type = DEFAULT_ALLOW_MULT_DEFAULT_TYPE;
-    M_player_speed_max_delta_min = DEFAULT_PLAYER_SPEED_MAX_DELTA_MIN;
-    M_player_speed_max_delta_max = DEFAULT_PLAYER_SPEED_MAX_DELTA_MAX;
-    M_stamina_inc_max_delta_factor = DEFAULT_STAMINA_INC_MAX_DELTA_FACTOR;
-    M_player_decay_delta_min = DEFAULT_PLAYER_DECAY_DELTA_MIN;
-    M_player_decay_delta_max = DEFAULT_PLAYER_DECAY_DELTA_MAX;
-    M_inertia_moment_delta_factor = DEFAULT_INERTIA_MOMENT_DELTA_FACTOR;
-    M_dash_power_rate_delta_min = DEFAULT_DASH_POWER_RATE_DELTA_MIN;
-    M_dash_power_rate_delta_max = DEFAULT_DASH_POWER_RATE_DELTA_MAX;
-    M_player_size_delta_factor = DEFAULT_PLAYER_SIZE_DELTA_FACTOR;
-    M_kickable_margin_delta_min = DEFAULT_KICKABLE_MARGIN_DELTA_MIN;
-    M_kickable_margin_delta_max = DEFAULT_KICKABLE_MARGIN_DELTA_MAX;
-    M_kick_rand_delta_factor = DEFAULT_KICK_RAND_DELTA_FACTOR;
-    M_extra_stamina_delta_min = DEFAULT_EXTRA_STAMINA_DELTA_MIN;
-    M_extra_stamina_delta_max = DEFAULT_EXTRA_STAMINA_DELTA_MAX;
-    M_effort_max_delta_factor = DEFAULT_EFFORT_MAX_DELTA_FACTOR;
-    M_effort_min_delta_factor = DEFAULT_EFFORT_MIN_DELTA_FACTOR;
-    M_random_seed = DEFAULT_RANDOM_SEED;
-    M_new_dash_power_rate_delta_min = DEFAULT_NEW_DASH_POWER_RATE_DELTA_MIN;
-    M_new_dash_power_rate_delta_max = DEFAULT_NEW_DASH_POWER_RATE_DELTA_MAX;
-    M_new_stamina_inc_max_delta_factor = DEFAULT_NEW_STAMINA_INC_MAX_DELTA_FACTOR;
-    M_kick_power_rate_delta_min = DEFAULT_KICK_POWER_RATE_DELTA_MIN;
-    M_kick_power_rate_delta_max = DEFAULT_KICK_POWER_RATE_DELTA_MAX;
-    M_foul_detect_probability_delta_factor = DEFAULT_FOUL_DETECT_PROBABILITY_DELTA_FACTOR;
-    M_catchable_area_l_stretch_min = DEFAULT_CATCHABLE_AREA_L_STRETCH_MIN;
-    M_catchable_area_l_stretch_max = DEFAULT_CATCHABLE_AREA_L_STRETCH_MAX;
-}
-
-void PlayerParam::registerParams()
-{
-    M_param_map->registrar()
-        ("player_types", "", &M_player_types)
-        ("subs_max", "", &M_subs_max)
-        ("pt_max", "", &M_pt_max)
-        ("allow_mult_default_type", "", &M_allow_mult_default_type)
-        ("player_speed_max_delta_min", "", &M_player_speed_max_delta_min)
-        ("player_speed_max_delta_max", "", &M_player_speed_max_delta_max)
-        ("stamina_inc_max_delta_factor", "", &M_stamina_inc_max_delta_factor)
-        ("player_decay_delta_min", "", &M_player_decay_delta_min)
-        ("player_decay_delta_max", "", &M_player_decay_delta_max)
-        ("inertia_moment_delta_factor", "", &M_inertia_moment_delta_factor)
-        ("dash_power_rate_delta_min", "", &M_dash_power_rate_delta_min)
-        ("dash_power_rate_delta_max", "", &M_dash_power_rate_delta_max)
-        ("player_size_delta_factor", "", &M_player_size_delta_factor)
-        ("kickable_margin_delta_min", "", &M_kickable_margin_delta_min)
-        ("kickable_margin_delta_max", "", &M_kickable_margin_delta_max)
-        ("kick_rand_delta_factor", "", &M_kick_rand_delta_factor)
-        ("extra_stamina_delta_min", "", &M_extra_stamina_delta_min)
-        ("extra_stamina_delta_max", "", &M_extra_stamina_delta_max)
-        ("effort_max_delta_factor", "", &M_effort_max_delta_factor)
-        ("effort_min_delta_factor", "", &M_effort_min_delta_factor)
-        ("random_seed", "", &M_random_seed)
-        ("new_dash_power_rate_delta_min", "", &M_new_dash_power_rate_delta_min)
-        ("new_dash_power_rate_delta_max", "", &M_new_dash_power_rate_delta_max)
-        ("new_stamina_inc_max_delta_factor", "", &M_new_stamina_inc_max_delta_factor)
-        ("kick_power_rate_delta_min", "", &M_kick_power_rate_delta_min)
-        ("kick_power_rate_delta_max", "", &M_kick_power_rate_delta_max)
-        ("foul_detect_probability_delta_factor", "", &M_foul_detect_probability_delta_factor)
-        ("catchable_area_l_stretch_min", "", &M_catchable_area_l_stretch_min)
-        ("catchable_area_l_stretch_max", "", &M_catchable_area_l_stretch_max);
+#define TOLMO_PLAYER_PARAM_DEFAULT(kind, type, name, getter, constant, value, position) \
+    M_##name = constant;
+    TOLMO_PLAYER_PARAM_TABLE(TOLMO_PLAYER_PARAM_DEFAULT)
+#undef TOLMO_PLAYER_PARAM_DEFAULT
 }
 
 bool PlayerParam::parse(const char* msg, double version)
 {
-    if (version >= 8.0) {
-        RCSSParamParser parser(msg);
-        return parser.parse(*M_param_map);
+    if (!protocol::usesNamedParams(version)) {
+        return parseV7(msg);
     }
-    return parseV7(msg);
+    const Counts previous = counts();
+    RCSSParamParser parser(msg);
+    const bool result = parser.parse(*M_param_map);
+    refuseCountsOutOfRange(previous);
+    return result;
 }
 
 bool PlayerParam::parseV7(const char* msg)
 {
-    std::istringstream in(msg ? msg : "");
-    std::string head;
-    in >> head;
+    static const ValueListOrder<PlayerParam> S_order = [] {
+        ValueListOrder<PlayerParam> order(VERSION_7_VALUE_COUNT);
+#define TOLMO_PLAYER_PARAM_PLACE(kind, type, name, getter, constant, value, position) \
+        order.place(position, &PlayerParam::M_##name);
+        TOLMO_PLAYER_PARAM_TABLE(TOLMO_PLAYER_PARAM_PLACE)
+#undef TOLMO_PLAYER_PARAM_PLACE
+        return order;
+    }();
+    const Counts previous = counts();
+    const bool result = S_order.read(msg, this);
+    refuseCountsOutOfRange(previous);
+    return result;
+}
 
-    readValue(in, &M_player_types);
-    readValue(in, &M_subs_max);
-    readValue(in, &M_pt_max);
-
-    readValue(in, &M_player_speed_max_delta_min);
-    readValue(in, &M_player_speed_max_delta_max);
-    readValue(in, &M_stamina_inc_max_delta_factor);
-    readValue(in, &M_player_decay_delta_min);
-    readValue(in, &M_player_decay_delta_max);
-    readValue(in, &M_inertia_moment_delta_factor);
-    readValue(in, &M_dash_power_rate_delta_min);
-    readValue(in, &M_dash_power_rate_delta_max);
-    readValue(in, &M_player_size_delta_factor);
-    readValue(in, &M_kickable_margin_delta_min);
-    readValue(in, &M_kickable_margin_delta_max);
-    readValue(in, &M_kick_rand_delta_factor);
-    readValue(in, &M_extra_stamina_delta_min);
-    readValue(in, &M_extra_stamina_delta_max);
-    readValue(in, &M_effort_max_delta_factor);
-    readValue(in, &M_effort_min_delta_factor);
-
-    return in.good();
+void PlayerParam::refuseCountsOutOfRange(const Counts& previous)
+{
+    keepCountInRange("player_types", &M_player_types, previous.player_types, MAX_PLAYER_TYPES);
+    keepCountInRange("subs_max", &M_subs_max, previous.subs_max, MAX_SUBS_MAX);
+    keepCountInRange("pt_max", &M_pt_max, previous.pt_max, MAX_PT_MAX);
 }
 
 }  // namespace tolmo

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "tolmo/common/player_param.h"
+#include "tolmo/common/protocol_version.h"
 #include "tolmo/common/server_param.h"
 #include "tolmo/common/stamina_model.h"
+#include "tolmo/param/value_list_reader.h"
 
 namespace tolmo {
 
@@ -113,18 +114,26 @@ const char* readIntItem(const char* p, std::string* name, int* value)
     return p;
 }
 
-// Reads one value of a version 7 message; once the stream has failed the
-// target is left untouched.
-template <typename T>
-void readValue(std::istream& in, T* target)
-{
-    T value{};
-    if (in >> value) {
-        *target = value;
-    }
-}
-
 }  // namespace
+
+// The parameters a "(player_type" message may carry, in the order of the
+// version 7 message for those it carries.
+const PlayerType::Field PlayerType::FIELDS[] = {
+    { "player_speed_max", &PlayerType::M_player_speed_max, true },
+    { "stamina_inc_max", &PlayerType::M_stamina_inc_max, true },
+    { "player_decay", &PlayerType::M_player_decay, true },
+    { "inertia_moment", &PlayerType::M_inertia_moment, true },
+    { "dash_power_rate", &PlayerType::M_dash_power_rate, true },
+    { "player_size", &PlayerType::M_player_size, true },
+    { "kickable_margin", &PlayerType::M_kickable_margin, true },
+    { "kick_rand", &PlayerType::M_kick_rand, true },
+    { "extra_stamina", &PlayerType::M_extra_stamina, true },
+    { "effort_max", &PlayerType::M_effort_max, true },
+    { "effort_min", &PlayerType::M_effort_min, true },
+    { "kick_power_rate", &PlayerType::M_kick_power_rate, false },
+    { "foul_detect_probability", &PlayerType::M_foul_detect_probability, false },
+    { "catchable_area_l_stretch", &PlayerType::M_catchable_area_l_stretch, false },
+};
 
 PlayerType::PlayerType()
     : M_id(Hetero_Default)
@@ -140,7 +149,7 @@ PlayerType::PlayerType(const char* msg, double version)
     if (!msg) {
         msg = "";
     }
-    if (version >= 8.0) {
+    if (protocol::usesNamedParams(version)) {
         parseV8(msg);
     } else {
         parseV7(msg);
@@ -169,7 +178,7 @@ void PlayerType::setDefault()
 
 void PlayerType::parseV8(const char* msg)
 {
-    // The head: "(player_type (id N)".
+    // The head: "(player_type (id N)", the item named id, N not negative.
     const char* p = skipSpaces(msg);
     static constexpr char kHead[] = "player_type";
     static constexpr std::size_t kHeadLength = sizeof(kHead) - 1;
@@ -185,32 +194,11 @@ void PlayerType::parseV8(const char* msg)
     } else {
         p = nullptr;
     }
-    if (!p || id < 0) {
+    if (!p || id_name != "id" || id < 0) {
         std::cerr << "PlayerType id read error. " << msg << std::endl;
         return;
     }
     M_id = id;
-
-    struct Field {
-        const char* name;
-        double PlayerType::*member;
-    };
-    static const Field kFields[] = {
-        { "player_speed_max", &PlayerType::M_player_speed_max },
-        { "stamina_inc_max", &PlayerType::M_stamina_inc_max },
-        { "player_decay", &PlayerType::M_player_decay },
-        { "inertia_moment", &PlayerType::M_inertia_moment },
-        { "dash_power_rate", &PlayerType::M_dash_power_rate },
-        { "player_size", &PlayerType::M_player_size },
-        { "kickable_margin", &PlayerType::M_kickable_margin },
-        { "kick_rand", &PlayerType::M_kick_rand },
-        { "extra_stamina", &PlayerType::M_extra_stamina },
-        { "effort_max", &PlayerType::M_effort_max },
-        { "effort_min", &PlayerType::M_effort_min },
-        { "kick_power_rate", &PlayerType::M_kick_power_rate },
-        { "foul_detect_probability", &PlayerType::M_foul_detect_probability },
-        { "catchable_area_l_stretch", &PlayerType::M_catchable_area_l_stretch },
-    };
 
     while (*p != '\0' && *p != ')') {
         std::string name;
@@ -222,9 +210,9 @@ void PlayerType::parseV8(const char* msg)
         }
         p = next;
 
-        const Field* field = std::find_if(std::begin(kFields), std::end(kFields),
+        const Field* field = std::find_if(std::begin(FIELDS), std::end(FIELDS),
                                           [&name](const Field& f) { return name == f.name; });
-        if (field == std::end(kFields)) {
+        if (field == std::end(FIELDS)) {
             std::cerr << "player_type: param name error " << p << std::endl;
             return;
         }
@@ -234,21 +222,13 @@ void PlayerType::parseV8(const char* msg)
 
 void PlayerType::parseV7(const char* msg)
 {
-    std::istringstream in(msg);
-    std::string head;
-    in >> head;
-    readValue(in, &M_id);
-    readValue(in, &M_player_speed_max);
-    readValue(in, &M_stamina_inc_max);
-    readValue(in, &M_player_decay);
-    readValue(in, &M_inertia_moment);
-    readValue(in, &M_dash_power_rate);
-    readValue(in, &M_player_size);
-    readValue(in, &M_kickable_margin);
-    readValue(in, &M_kick_rand);
-    readValue(in, &M_extra_stamina);
-    readValue(in, &M_effort_max);
-    readValue(in, &M_effort_min);
+    ValueListReader in(msg);
+    in.read(&M_id);
+    for (const Field& field : FIELDS) {
+        if (field.in_version_7) {
+            in.read(&(this->*field.member));
+        }
+    }
 }
 
 void PlayerType::initAdditionalParams()

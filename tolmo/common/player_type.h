@@ -103,6 +103,15 @@ public:
     double reliableCatchableDist(double probability) const;
 
 private:
+    // One parameter of the message: its name, the member it sets, and whether
+    // the version 7 message carries it.
+    struct Field {
+        const char* name;
+        double PlayerType::*member;
+        bool in_version_7;
+    };
+    static const Field FIELDS[14];
+
     void setDefault();
     void parseV8(const char* msg);
     void parseV7(const char* msg);

@@ -5,11 +5,225 @@
 //
 // The instance owns a registry that binds each parameter name to its stored
 // value, so the version 8 message is applied through the registry's entries.
+// Each parameter is described once, in TOLMO_SERVER_PARAM_TABLE below.
 #ifndef TOLMO_COMMON_SERVER_PARAM_H
 #define TOLMO_COMMON_SERVER_PARAM_H
 
 #include <memory>
 #include <string>
+
+#include "tolmo/param/param_table.h"
+
+// One row per parameter, in registration order (doubles, integers, booleans,
+// texts, switches), then the values that only the version 7 message carries:
+//   X(kind, type, name, getter, DEFAULT_CONSTANT, default, version 7 position)
+// The kind is Param (a registry entry), Switch (a registry switch) or V7Only
+// (not in the registry); see tolmo/param/param_table.h. Positions count the
+// values of the version 7 message from 1; 0 means not in that message, and
+// the unclaimed positions 37 and 52 hold derived values.
+#define TOLMO_SERVER_PARAM_TABLE(X) \
+    X(Param, double, goal_width, goalWidth, DEFAULT_GOAL_WIDTH, 14.02, 1) \
+    X(Param, double, inertia_moment, inertiaMoment, DEFAULT_INERTIA_MOMENT, 5.0, 2) \
+    X(Param, double, player_size, playerSize, DEFAULT_PLAYER_SIZE, 0.3, 3) \
+    X(Param, double, player_decay, playerDecay, DEFAULT_PLAYER_DECAY, 0.4, 4) \
+    X(Param, double, player_rand, playerRand, DEFAULT_PLAYER_RAND, 0.05, 5) \
+    X(Param, double, player_weight, playerWeight, DEFAULT_PLAYER_WEIGHT, 60.0, 6) \
+    X(Param, double, player_speed_max, playerSpeedMax, DEFAULT_PLAYER_SPEED_MAX, 1.2, 7) \
+    X(Param, double, player_accel_max, playerAccelMax, DEFAULT_PLAYER_ACCEL_MAX, 1.0, 8) \
+    X(Param, double, stamina_max, staminaMax, DEFAULT_STAMINA_MAX, 4000.0, 9) \
+    X(Param, double, stamina_inc_max, staminaIncMax, DEFAULT_STAMINA_INC_MAX, 45.0, 10) \
+    X(Param, double, recover_init, recoverInit, DEFAULT_RECOVER_INIT, 1.0, 11) \
+    X(Param, double, recover_dec_thr, recoverDecThr, DEFAULT_RECOVER_DEC_THR, 0.3, 12) \
+    X(Param, double, recover_min, recoverMin, DEFAULT_RECOVER_MIN, 0.5, 13) \
+    X(Param, double, recover_dec, recoverDec, DEFAULT_RECOVER_DEC, 0.002, 14) \
+    X(Param, double, effort_init, effortInit, DEFAULT_EFFORT_INIT, 1.0, 15) \
+    X(Param, double, effort_dec_thr, effortDecThr, DEFAULT_EFFORT_DEC_THR, 0.3, 16) \
+    X(Param, double, effort_min, effortMin, DEFAULT_EFFORT_MIN, 0.6, 17) \
+    X(Param, double, effort_dec, effortDec, DEFAULT_EFFORT_DEC, 0.005, 18) \
+    X(Param, double, effort_inc_thr, effortIncThr, DEFAULT_EFFORT_INC_THR, 0.6, 19) \
+    X(Param, double, effort_inc, effortInc, DEFAULT_EFFORT_INC, 0.01, 20) \
+    X(Param, double, kick_rand, kickRand, DEFAULT_KICK_RAND, 0.0, 21) \
+    X(Param, double, prand_factor_l, prandFactorL, DEFAULT_PRAND_FACTOR_L, 1.0, 23) \
+    X(Param, double, prand_factor_r, prandFactorR, DEFAULT_PRAND_FACTOR_R, 1.0, 24) \
+    X(Param, double, kick_rand_factor_l, kickRandFactorL, DEFAULT_KICK_RAND_FACTOR_L, 1.0, 25) \
+    X(Param, double, kick_rand_factor_r, kickRandFactorR, DEFAULT_KICK_RAND_FACTOR_R, 1.0, 26) \
+    X(Param, double, ball_size, ballSize, DEFAULT_BALL_SIZE, 0.085, 27) \
+    X(Param, double, ball_decay, ballDecay, DEFAULT_BALL_DECAY, 0.94, 28) \
+    X(Param, double, ball_rand, ballRand, DEFAULT_BALL_RAND, 0.05, 29) \
+    X(Param, double, ball_weight, ballWeight, DEFAULT_BALL_WEIGHT, 0.2, 30) \
+    X(Param, double, ball_speed_max, ballSpeedMax, DEFAULT_BALL_SPEED_MAX, 2.7, 31) \
+    X(Param, double, ball_accel_max, ballAccelMax, DEFAULT_BALL_ACCEL_MAX, 2.7, 32) \
+    X(Param, double, dash_power_rate, dashPowerRate, DEFAULT_DASH_POWER_RATE, 0.006, 33) \
+    X(Param, double, kick_power_rate, kickPowerRate, DEFAULT_KICK_POWER_RATE, 0.027, 34) \
+    X(Param, double, kickable_margin, kickableMargin, DEFAULT_KICKABLE_MARGIN, 0.7, 35) \
+    X(Param, double, control_radius, controlRadius, DEFAULT_CONTROL_RADIUS, 2.0, 36) \
+    X(Param, double, maxpower, maxpower, DEFAULT_MAXPOWER, 100.0, 38) \
+    X(Param, double, minpower, minpower, DEFAULT_MINPOWER, -100.0, 39) \
+    X(Param, double, maxmoment, maxmoment, DEFAULT_MAXMOMENT, 180.0, 40) \
+    X(Param, double, minmoment, minmoment, DEFAULT_MINMOMENT, -180.0, 41) \
+    X(Param, double, maxneckmoment, maxneckmoment, DEFAULT_MAXNECKMOMENT, 180.0, 42) \
+    X(Param, double, minneckmoment, minneckmoment, DEFAULT_MINNECKMOMENT, -180.0, 43) \
+    X(Param, double, maxneckang, maxneckang, DEFAULT_MAXNECKANG, 90.0, 44) \
+    X(Param, double, minneckang, minneckang, DEFAULT_MINNECKANG, -90.0, 45) \
+    X(Param, double, visible_angle, visibleAngle, DEFAULT_VISIBLE_ANGLE, 90.0, 46) \
+    X(Param, double, visible_distance, visibleDistance, DEFAULT_VISIBLE_DISTANCE, 3.0, 47) \
+    X(Param, double, wind_dir, windDir, DEFAULT_WIND_DIR, 0.0, 48) \
+    X(Param, double, wind_force, windForce, DEFAULT_WIND_FORCE, 0.0, 49) \
+    X(Param, double, wind_ang, windAng, DEFAULT_WIND_ANG, 0.0, 50) \
+    X(Param, double, wind_rand, windRand, DEFAULT_WIND_RAND, 0.0, 51) \
+    X(Param, double, catchable_area_l, catchableAreaL, DEFAULT_CATCHABLE_AREA_L, 2.0, 53) \
+    X(Param, double, catchable_area_w, catchableAreaW, DEFAULT_CATCHABLE_AREA_W, 1.0, 54) \
+    X(Param, double, catch_probability, catchProbability, DEFAULT_CATCH_PROBABILITY, 1.0, 55) \
+    X(Param, double, ckick_margin, ckickMargin, DEFAULT_CKICK_MARGIN, 1.0, 57) \
+    X(Param, double, offside_active_area_size, offsideActiveAreaSize, DEFAULT_OFFSIDE_ACTIVE_AREA_SIZE, 2.5, 58) \
+    X(Param, double, offside_kick_margin, offsideKickMargin, DEFAULT_OFFSIDE_KICK_MARGIN, 9.15, 84) \
+    X(Param, double, audio_cut_dist, audioCutDist, DEFAULT_AUDIO_CUT_DIST, 50.0, 85) \
+    X(Param, double, quantize_step, quantizeStep, DEFAULT_QUANTIZE_STEP, 0.1, 86) \
+    X(Param, double, quantize_step_l, quantizeStepL, DEFAULT_QUANTIZE_STEP_L, 0.01, 87) \
+    X(Param, double, slowness_on_top_for_left_team, slownessOnTopForLeftTeam, DEFAULT_SLOWNESS_ON_TOP_FOR_LEFT_TEAM, 1.0, 0) \
+    X(Param, double, slowness_on_top_for_right_team, slownessOnTopForRightTeam, DEFAULT_SLOWNESS_ON_TOP_FOR_RIGHT_TEAM, 1.0, 0) \
+    X(Param, double, tackle_dist, tackleDist, DEFAULT_TACKLE_DIST, 2.0, 0) \
+    X(Param, double, tackle_back_dist, tackleBackDist, DEFAULT_TACKLE_BACK_DIST, 0.0, 0) \
+    X(Param, double, tackle_width, tackleWidth, DEFAULT_TACKLE_WIDTH, 1.25, 0) \
+    X(Param, double, tackle_exponent, tackleExponent, DEFAULT_TACKLE_EXPONENT, 6.0, 0) \
+    X(Param, double, tackle_power_rate, tacklePowerRate, DEFAULT_TACKLE_POWER_RATE, 0.027, 0) \
+    X(Param, double, stopped_ball_vel, stoppedBallVel, DEFAULT_STOPPED_BALL_VEL, 0.01, 0) \
+    X(Param, double, keepaway_length, keepawayLength, DEFAULT_KEEPAWAY_LENGTH, 20.0, 0) \
+    X(Param, double, keepaway_width, keepawayWidth, DEFAULT_KEEPAWAY_WIDTH, 20.0, 0) \
+    X(Param, double, pen_dist_x, penDistX, DEFAULT_PEN_DIST_X, 42.5, 0) \
+    X(Param, double, pen_max_goalie_dist_x, penMaxGoalieDistX, DEFAULT_PEN_MAX_GOALIE_DIST_X, 14.0, 0) \
+    X(Param, double, ball_stuck_area, ballStuckArea, DEFAULT_BALL_STUCK_AREA, 3.0, 0) \
+    X(Param, double, max_tackle_power, maxTacklePower, DEFAULT_MAX_TACKLE_POWER, 100.0, 0) \
+    X(Param, double, max_back_tackle_power, maxBackTacklePower, DEFAULT_MAX_BACK_TACKLE_POWER, 0.0, 0) \
+    X(Param, double, player_speed_max_min, playerSpeedMaxMin, DEFAULT_PLAYER_SPEED_MAX_MIN, 0.75, 0) \
+    X(Param, double, extra_stamina, extraStamina, DEFAULT_EXTRA_STAMINA, 0.0, 0) \
+    X(Param, double, stamina_capacity, staminaCapacity, STAMINA_CAPACITY, -1.0, 0) \
+    X(Param, double, max_dash_angle, maxDashAngle, MAX_DASH_ANGLE, 0.0, 0) \
+    X(Param, double, min_dash_angle, minDashAngle, MIN_DASH_ANGLE, 0.0, 0) \
+    X(Param, double, dash_angle_step, dashAngleStep, DASH_ANGLE_STEP, 180.0, 0) \
+    X(Param, double, side_dash_rate, sideDashRate, SIDE_DASH_RATE, 0.25, 0) \
+    X(Param, double, back_dash_rate, backDashRate, BACK_DASH_RATE, 0.5, 0) \
+    X(Param, double, max_dash_power, maxDashPower, MAX_DASH_POWER, 100.0, 0) \
+    X(Param, double, min_dash_power, minDashPower, MIN_DASH_POWER, -100.0, 0) \
+    X(Param, double, tackle_rand_factor, tackleRandFactor, TACKLE_RAND_FACTOR, 2.0, 0) \
+    X(Param, double, foul_detect_probability, foulDetectProbability, FOUL_DETECT_PROBABILITY, 0.5, 0) \
+    X(Param, double, foul_exponent, foulExponent, FOUL_EXPONENT, 10.0, 0) \
+    X(Param, double, min_catch_probability, minCatchProbability, DEFAULT_MIN_CATCH_PROBABILITY, 0.0, 0) \
+    X(Param, double, reliable_catch_area_l, reliableCatchAreaL, DEFAULT_RELIABLE_CATCH_AREA_L, 0.0, 0) \
+    X(Param, int, goalie_max_moves, goalieMaxMoves, DEFAULT_GOALIE_MAX_MOVES, 2, 56) \
+    X(Param, int, say_coach_cnt_max, sayCoachCntMax, DEFAULT_SAY_COACH_CNT_MAX, 128, 61) \
+    X(Param, int, say_coach_msg_size, sayCoachMsgSize, DEFAULT_SAY_COACH_MSG_SIZE, 128, 62) \
+    X(Param, int, clang_win_size, clangWinSize, DEFAULT_CLANG_WIN_SIZE, 300, 63) \
+    X(Param, int, clang_define_win, clangDefineWin, DEFAULT_CLANG_DEFINE_WIN, 1, 64) \
+    X(Param, int, clang_meta_win, clangMetaWin, DEFAULT_CLANG_META_WIN, 1, 65) \
+    X(Param, int, clang_advice_win, clangAdviceWin, DEFAULT_CLANG_ADVICE_WIN, 1, 66) \
+    X(Param, int, clang_info_win, clangInfoWin, DEFAULT_CLANG_INFO_WIN, 1, 67) \
+    X(Param, int, clang_mess_delay, clangMessDelay, DEFAULT_CLANG_MESS_DELAY, 50, 68) \
+    X(Param, int, clang_mess_per_cycle, clangMessPerCycle, DEFAULT_CLANG_MESS_PER_CYCLE, 1, 69) \
+    X(Param, int, half_time, halfTime, DEFAULT_HALF_TIME, 300, 70) \
+    X(Param, int, simulator_step, simulatorStep, DEFAULT_SIMULATOR_STEP, 100, 71) \
+    X(Param, int, send_step, sendStep, DEFAULT_SEND_STEP, 150, 72) \
+    X(Param, int, recv_step, recvStep, DEFAULT_RECV_STEP, 10, 73) \
+    X(Param, int, sense_body_step, senseBodyStep, DEFAULT_SENSE_BODY_STEP, 100, 74) \
+    X(Param, int, say_msg_size, sayMsgSize, DEFAULT_SAY_MSG_SIZE, 10, 76) \
+    X(Param, int, hear_max, hearMax, DEFAULT_HEAR_MAX, 1, 77) \
+    X(Param, int, hear_inc, hearInc, DEFAULT_HEAR_INC, 1, 78) \
+    X(Param, int, hear_decay, hearDecay, DEFAULT_HEAR_DECAY, 1, 79) \
+    X(Param, int, catch_ban_cycle, catchBanCycle, DEFAULT_CATCH_BAN_CYCLE, 5, 80) \
+    X(Param, int, slow_down_factor, slowDownFactor, DEFAULT_SLOW_DOWN_FACTOR, 1, 81) \
+    X(Param, int, start_goal_l, startGoalL, DEFAULT_START_GOAL_L, 0, 99) \
+    X(Param, int, start_goal_r, startGoalR, DEFAULT_START_GOAL_R, 0, 100) \
+    X(Param, int, drop_ball_time, dropBallTime, DEFAULT_DROP_BALL_TIME, 100, 103) \
+    X(Param, int, synch_offset, synchOffset, DEFAULT_SYNCH_OFFSET, 60, 0) \
+    X(Param, int, synch_micro_sleep, synchMicroSleep, DEFAULT_SYNCH_MICRO_SLEEP, 1, 0) \
+    X(Param, int, point_to_ban, pointToBan, DEFAULT_POINT_TO_BAN, 5, 0) \
+    X(Param, int, point_to_duration, pointToDuration, DEFAULT_POINT_TO_DURATION, 20, 0) \
+    X(Param, int, port, port, DEFAULT_PLAYER_PORT, 6000, 0) \
+    X(Param, int, coach_port, coachPort, DEFAULT_TRAINER_PORT, 6001, 0) \
+    X(Param, int, olcoach_port, olcoachPort, DEFAULT_ONLINE_COACH_PORT, 6002, 0) \
+    X(Param, int, send_vi_step, sendViStep, DEFAULT_SEND_VI_STEP, 100, 98) \
+    X(Param, int, game_log_version, gameLogVersion, DEFAULT_GAME_LOG_VERSION, 6, 0) \
+    X(Param, int, text_log_compression, textLogCompression, DEFAULT_TEXT_LOG_COMPRESSION, 0, 0) \
+    X(Param, int, game_log_compression, gameLogCompression, DEFAULT_GAME_LOG_COMPRESSION, 0, 0) \
+    X(Param, int, tackle_cycles, tackleCycles, DEFAULT_TACKLE_CYCLES, 10, 0) \
+    X(Param, int, freeform_wait_period, freeformWaitPeriod, DEFAULT_FREEFORM_WAIT_PERIOD, 600, 0) \
+    X(Param, int, freeform_send_period, freeformSendPeriod, DEFAULT_FREEFORM_SEND_PERIOD, 20, 0) \
+    X(Param, int, max_goal_kicks, maxGoalKicks, DEFAULT_MAX_GOAL_KICKS, 3, 0) \
+    X(Param, int, clang_del_win, clangDelWin, DEFAULT_CLANG_DEL_WIN, 1, 0) \
+    X(Param, int, clang_rule_win, clangRuleWin, DEFAULT_CLANG_RULE_WIN, 1, 0) \
+    X(Param, int, kick_off_wait, kickOffWait, DEFAULT_KICK_OFF_WAIT, 100, 0) \
+    X(Param, int, connect_wait, connectWait, DEFAULT_CONNECT_WAIT, 300, 0) \
+    X(Param, int, game_over_wait, gameOverWait, DEFAULT_GAME_OVER_WAIT, 100, 0) \
+    X(Param, int, keepaway_start, keepawayStart, DEFAULT_KEEPAWAY_START, -1, 0) \
+    X(Param, int, nr_normal_halfs, nrNormalHalfs, DEFAULT_NR_NORMAL_HALFS, 2, 0) \
+    X(Param, int, nr_extra_halfs, nrExtraHalfs, DEFAULT_NR_EXTRA_HALFS, 2, 0) \
+    X(Param, int, pen_before_setup_wait, penBeforeSetupWait, DEFAULT_PEN_BEFORE_SETUP_WAIT, 10, 0) \
+    X(Param, int, pen_setup_wait, penSetupWait, DEFAULT_PEN_SETUP_WAIT, 70, 0) \
+    X(Param, int, pen_ready_wait, penReadyWait, DEFAULT_PEN_READY_WAIT, 10, 0) \
+    X(Param, int, pen_taken_wait, penTakenWait, DEFAULT_PEN_TAKEN_WAIT, 150, 0) \
+    X(Param, int, pen_nr_kicks, penNrKicks, DEFAULT_PEN_NR_KICKS, 5, 0) \
+    X(Param, int, pen_max_extra_kicks, penMaxExtraKicks, DEFAULT_PEN_MAX_EXTRA_KICKS, 5, 0) \
+    X(Param, int, synch_see_offset, synchSeeOffset, DEFAULT_SYNCH_SEE_OFFSET, 0, 0) \
+    X(Param, int, max_monitors, maxMonitors, DEFAULT_MAX_MONITORS, -1, 0) \
+    X(Param, int, extra_half_time, extraHalfTime, EXTRA_HALF_TIME, 100, 0) \
+    X(Param, int, foul_cycles, foulCycles, FOUL_CYCLES, 5, 0) \
+    X(Param, int, random_seed, randomSeed, DEFAULT_RANDOM_SEED, -1, 0) \
+    X(Param, bool, team_actuator_noise, teamActuatorNoise, DEFAULT_TEAM_ACTUATOR_NOISE, false, 22) \
+    X(Param, bool, use_offside, useOffside, DEFAULT_USE_OFFSIDE, true, 82) \
+    X(Param, bool, forbid_kick_off_offside, forbidKickOffOffside, DEFAULT_FORBID_KICK_OFF_OFFSIDE, true, 83) \
+    X(Param, bool, fullstate_l, fullstateL, DEFAULT_FULLSTATE_L, false, 101) \
+    X(Param, bool, fullstate_r, fullstateR, DEFAULT_FULLSTATE_R, false, 102) \
+    X(Param, bool, synch_mode, synchMode, DEFAULT_SYNCH_MODE, false, 0) \
+    X(Param, bool, verbose, verbose, DEFAULT_VERBOSE, false, 0) \
+    X(Param, bool, send_comms, sendComms, DEFAULT_SEND_COMMS, false, 0) \
+    X(Param, bool, text_logging, textLogging, DEFAULT_TEXT_LOGGING, true, 0) \
+    X(Param, bool, game_logging, gameLogging, DEFAULT_GAME_LOGGING, true, 0) \
+    X(Param, bool, text_log_fixed, textLogFixed, DEFAULT_TEXT_LOG_FIXED, false, 0) \
+    X(Param, bool, game_log_fixed, gameLogFixed, DEFAULT_GAME_LOG_FIXED, false, 0) \
+    X(Param, bool, text_log_dated, textLogDated, DEFAULT_TEXT_LOG_DATED, true, 0) \
+    X(Param, bool, game_log_dated, gameLogDated, DEFAULT_GAME_LOG_DATED, true, 0) \
+    X(Param, bool, log_times, logTimes, DEFAULT_LOG_TIMES, false, 0) \
+    X(Param, bool, record_messages, recordMessages, DEFAULT_RECORD_MESSAGES, false, 0) \
+    X(Param, bool, profile, profile, DEFAULT_PROFILE, false, 0) \
+    X(Param, bool, free_kick_faults, freeKickFaults, DEFAULT_FREE_KICK_FAULTS, true, 0) \
+    X(Param, bool, back_passes, backPasses, DEFAULT_BACK_PASSES, true, 0) \
+    X(Param, bool, proper_goal_kicks, properGoalKicks, DEFAULT_PROPER_GOAL_KICKS, false, 0) \
+    X(Param, bool, auto_mode, autoMode, DEFAULT_AUTO_MODE, false, 0) \
+    X(Param, bool, keepaway, keepaway, DEFAULT_KEEPAWAY, false, 0) \
+    X(Param, bool, keepaway_logging, keepawayLogging, DEFAULT_KEEPAWAY_LOGGING, true, 0) \
+    X(Param, bool, keepaway_log_fixed, keepawayLogFixed, DEFAULT_KEEPAWAY_LOG_FIXED, false, 0) \
+    X(Param, bool, keepaway_log_dated, keepawayLogDated, DEFAULT_KEEPAWAY_LOG_DATED, true, 0) \
+    X(Param, bool, penalty_shoot_outs, penaltyShootOuts, DEFAULT_PENALTY_SHOOT_OUTS, true, 0) \
+    X(Param, bool, pen_random_winner, penRandomWinner, DEFAULT_PEN_RANDOM_WINNER, false, 0) \
+    X(Param, bool, pen_allow_mult_kicks, penAllowMultKicks, DEFAULT_PEN_ALLOW_MULT_KICKS, true, 0) \
+    X(Param, bool, pen_coach_moves_players, penCoachMovesPlayers, DEFAULT_PEN_COACH_MOVES_PLAYERS, true, 0) \
+    X(Param, bool, golden_goal, goldenGoal, DEFAULT_GOLDEN_GOAL, false, 0) \
+    X(Param, std::string, replay, replay, DEFAULT_REPLAY, "", 0) \
+    X(Param, std::string, landmark_file, landmarkFile, DEFAULT_LANDMARK_FILE, "~/.rcssserver-landmark.xml", 0) \
+    X(Param, std::string, text_log_dir, textLogDir, DEFAULT_TEXT_LOG_DIR, "./", 0) \
+    X(Param, std::string, game_log_dir, gameLogDir, DEFAULT_GAME_LOG_DIR, "./", 0) \
+    X(Param, std::string, text_log_fixed_name, textLogFixedName, DEFAULT_TEXT_LOG_FIXED_NAME, "rcssserver", 0) \
+    X(Param, std::string, game_log_fixed_name, gameLogFixedName, DEFAULT_GAME_LOG_FIXED_NAME, "rcssserver", 0) \
+    X(Param, std::string, log_date_format, logDateFormat, DEFAULT_LOG_DATE_FORMAT, "%Y%m%d%H%M%S-", 0) \
+    X(Param, std::string, team_l_start, teamLStart, DEFAULT_TEAM_L_START, "", 0) \
+    X(Param, std::string, team_r_start, teamRStart, DEFAULT_TEAM_R_START, "", 0) \
+    X(Param, std::string, keepaway_log_dir, keepawayLogDir, DEFAULT_KEEPAWAY_LOG_DIR, "./", 0) \
+    X(Param, std::string, keepaway_log_fixed_name, keepawayLogFixedName, DEFAULT_KEEPAWAY_LOG_FIXED_NAME, "rcssserver", 0) \
+    X(Param, std::string, module_dir, moduleDir, DEFAULT_MODULE_DIR, "", 0) \
+    X(Param, std::string, coach_msg_file, coachMsgFile, DEFAULT_COACH_MSG_FILE, "", 0) \
+    X(Switch, bool, wind_none, windNone, DEFAULT_WIND_NONE, false, 59) \
+    X(Switch, bool, wind_random, windRandom, DEFAULT_WIND_RANDOM, false, 60) \
+    X(Switch, bool, coach, coach, DEFAULT_COACH, false, 95) \
+    X(Switch, bool, coach_w_referee, coachWReferee, DEFAULT_COACH_W_REFEREE, false, 96) \
+    X(Switch, bool, old_coach_hear, oldCoachHear, DEFAULT_OLD_COACH_HEAR, false, 97) \
+    X(V7Only, int, lcm_step, lcmStep, DEFAULT_LCM_STEP, 300, 75) \
+    X(V7Only, double, quantize_step_dir, quantizeStepDir, DEFAULT_QUANTIZE_STEP_DIR, 0.1, 88) \
+    X(V7Only, double, quantize_step_dist_team_l, quantizeStepDistTeamL, DEFAULT_QUANTIZE_STEP_DIST_TEAM_L, 0.1, 89) \
+    X(V7Only, double, quantize_step_dist_team_r, quantizeStepDistTeamR, DEFAULT_QUANTIZE_STEP_DIST_TEAM_R, 0.1, 90) \
+    X(V7Only, double, quantize_step_dist_l_team_l, quantizeStepDistLTeamL, DEFAULT_QUANTIZE_STEP_DIST_L_TEAM_L, 0.01, 91) \
+    X(V7Only, double, quantize_step_dist_l_team_r, quantizeStepDistLTeamR, DEFAULT_QUANTIZE_STEP_DIST_L_TEAM_R, 0.01, 92) \
+    X(V7Only, double, quantize_step_dir_team_l, quantizeStepDirTeamL, DEFAULT_QUANTIZE_STEP_DIR_TEAM_L, 0.1, 93) \
+    X(V7Only, double, quantize_step_dir_team_r, quantizeStepDirTeamR, DEFAULT_QUANTIZE_STEP_DIR_TEAM_R, 0.1, 94)
 
 namespace tolmo {
 
@@ -34,208 +248,15 @@ public:
     static constexpr double DEFAULT_GOAL_POST_RADIUS = 0.06;
     static constexpr double DEFAULT_WIND_WEIGHT = 10000.0;
 
-    // Defaults of the parameters. min_catch_probability, reliable_catch_area_l
-    // and coach_msg_file have none of their own: they start at 0.0 and empty.
-    // Doubles.
-    static constexpr double DEFAULT_GOAL_WIDTH = 14.02;
-    static constexpr double DEFAULT_INERTIA_MOMENT = 5.0;
-    static constexpr double DEFAULT_PLAYER_SIZE = 0.3;
-    static constexpr double DEFAULT_PLAYER_DECAY = 0.4;
-    static constexpr double DEFAULT_PLAYER_RAND = 0.05;
-    static constexpr double DEFAULT_PLAYER_WEIGHT = 60.0;
-    static constexpr double DEFAULT_PLAYER_SPEED_MAX = 1.2;
-    static constexpr double DEFAULT_PLAYER_ACCEL_MAX = 1.0;
-    static constexpr double DEFAULT_STAMINA_MAX = 4000.0;
-    static constexpr double DEFAULT_STAMINA_INC_MAX = 45.0;
-    static constexpr double DEFAULT_RECOVER_INIT = 1.0;
-    static constexpr double DEFAULT_RECOVER_DEC_THR = 0.3;
-    static constexpr double DEFAULT_RECOVER_MIN = 0.5;
-    static constexpr double DEFAULT_RECOVER_DEC = 0.002;
-    static constexpr double DEFAULT_EFFORT_INIT = 1.0;
-    static constexpr double DEFAULT_EFFORT_DEC_THR = 0.3;
-    static constexpr double DEFAULT_EFFORT_MIN = 0.6;
-    static constexpr double DEFAULT_EFFORT_DEC = 0.005;
-    static constexpr double DEFAULT_EFFORT_INC_THR = 0.6;
-    static constexpr double DEFAULT_EFFORT_INC = 0.01;
-    static constexpr double DEFAULT_KICK_RAND = 0.0;
-    static constexpr double DEFAULT_PRAND_FACTOR_L = 1.0;
-    static constexpr double DEFAULT_PRAND_FACTOR_R = 1.0;
-    static constexpr double DEFAULT_KICK_RAND_FACTOR_L = 1.0;
-    static constexpr double DEFAULT_KICK_RAND_FACTOR_R = 1.0;
-    static constexpr double DEFAULT_BALL_SIZE = 0.085;
-    static constexpr double DEFAULT_BALL_DECAY = 0.94;
-    static constexpr double DEFAULT_BALL_RAND = 0.05;
-    static constexpr double DEFAULT_BALL_WEIGHT = 0.2;
-    static constexpr double DEFAULT_BALL_SPEED_MAX = 2.7;
-    static constexpr double DEFAULT_BALL_ACCEL_MAX = 2.7;
-    static constexpr double DEFAULT_DASH_POWER_RATE = 0.006;
-    static constexpr double DEFAULT_KICK_POWER_RATE = 0.027;
-    static constexpr double DEFAULT_KICKABLE_MARGIN = 0.7;
-    static constexpr double DEFAULT_CONTROL_RADIUS = 2.0;
-    static constexpr double DEFAULT_MAXPOWER = 100.0;
-    static constexpr double DEFAULT_MINPOWER = -100.0;
-    static constexpr double DEFAULT_MAXMOMENT = 180.0;
-    static constexpr double DEFAULT_MINMOMENT = -180.0;
-    static constexpr double DEFAULT_MAXNECKMOMENT = 180.0;
-    static constexpr double DEFAULT_MINNECKMOMENT = -180.0;
-    static constexpr double DEFAULT_MAXNECKANG = 90.0;
-    static constexpr double DEFAULT_MINNECKANG = -90.0;
-    static constexpr double DEFAULT_VISIBLE_ANGLE = 90.0;
-    static constexpr double DEFAULT_VISIBLE_DISTANCE = 3.0;
-    static constexpr double DEFAULT_WIND_DIR = 0.0;
-    static constexpr double DEFAULT_WIND_FORCE = 0.0;
-    static constexpr double DEFAULT_WIND_ANG = 0.0;
-    static constexpr double DEFAULT_WIND_RAND = 0.0;
-    static constexpr double DEFAULT_CATCHABLE_AREA_L = 2.0;
-    static constexpr double DEFAULT_CATCHABLE_AREA_W = 1.0;
-    static constexpr double DEFAULT_CATCH_PROBABILITY = 1.0;
-    static constexpr double DEFAULT_CKICK_MARGIN = 1.0;
-    static constexpr double DEFAULT_OFFSIDE_ACTIVE_AREA_SIZE = 2.5;
-    static constexpr double DEFAULT_OFFSIDE_KICK_MARGIN = 9.15;
-    static constexpr double DEFAULT_AUDIO_CUT_DIST = 50.0;
-    static constexpr double DEFAULT_QUANTIZE_STEP = 0.1;
-    static constexpr double DEFAULT_QUANTIZE_STEP_L = 0.01;
-    static constexpr double DEFAULT_SLOWNESS_ON_TOP_FOR_LEFT_TEAM = 1.0;
-    static constexpr double DEFAULT_SLOWNESS_ON_TOP_FOR_RIGHT_TEAM = 1.0;
-    static constexpr double DEFAULT_TACKLE_DIST = 2.0;
-    static constexpr double DEFAULT_TACKLE_BACK_DIST = 0.0;
-    static constexpr double DEFAULT_TACKLE_WIDTH = 1.25;
-    static constexpr double DEFAULT_TACKLE_EXPONENT = 6.0;
-    static constexpr double DEFAULT_TACKLE_POWER_RATE = 0.027;
-    static constexpr double DEFAULT_STOPPED_BALL_VEL = 0.01;
-    static constexpr double DEFAULT_KEEPAWAY_LENGTH = 20.0;
-    static constexpr double DEFAULT_KEEPAWAY_WIDTH = 20.0;
-    static constexpr double DEFAULT_PEN_DIST_X = 42.5;
-    static constexpr double DEFAULT_PEN_MAX_GOALIE_DIST_X = 14.0;
-    static constexpr double DEFAULT_BALL_STUCK_AREA = 3.0;
-    static constexpr double DEFAULT_MAX_TACKLE_POWER = 100.0;
-    static constexpr double DEFAULT_MAX_BACK_TACKLE_POWER = 0.0;
-    static constexpr double DEFAULT_PLAYER_SPEED_MAX_MIN = 0.75;
-    static constexpr double DEFAULT_EXTRA_STAMINA = 0.0;
-    static constexpr double STAMINA_CAPACITY = -1.0;
-    static constexpr double MAX_DASH_ANGLE = 0.0;
-    static constexpr double MIN_DASH_ANGLE = 0.0;
-    static constexpr double DASH_ANGLE_STEP = 180.0;
-    static constexpr double SIDE_DASH_RATE = 0.25;
-    static constexpr double BACK_DASH_RATE = 0.5;
-    static constexpr double MAX_DASH_POWER = 100.0;
-    static constexpr double MIN_DASH_POWER = -100.0;
-    static constexpr double TACKLE_RAND_FACTOR = 2.0;
-    static constexpr double FOUL_DETECT_PROBABILITY = 0.5;
-    static constexpr double FOUL_EXPONENT = 10.0;
+    // The defaults of the parameters.
+#define TOLMO_SERVER_PARAM_CONSTANT(kind, type, name, getter, constant, value, position) \
+    static constexpr param_table::Types<type>::Constant constant = value;
+    TOLMO_SERVER_PARAM_TABLE(TOLMO_SERVER_PARAM_CONSTANT)
+#undef TOLMO_SERVER_PARAM_CONSTANT
 
-    // Integers.
-    static constexpr int DEFAULT_GOALIE_MAX_MOVES = 2;
-    static constexpr int DEFAULT_SAY_COACH_CNT_MAX = 128;
-    static constexpr int DEFAULT_SAY_COACH_MSG_SIZE = 128;
-    static constexpr int DEFAULT_CLANG_WIN_SIZE = 300;
-    static constexpr int DEFAULT_CLANG_DEFINE_WIN = 1;
-    static constexpr int DEFAULT_CLANG_META_WIN = 1;
-    static constexpr int DEFAULT_CLANG_ADVICE_WIN = 1;
-    static constexpr int DEFAULT_CLANG_INFO_WIN = 1;
-    static constexpr int DEFAULT_CLANG_MESS_DELAY = 50;
-    static constexpr int DEFAULT_CLANG_MESS_PER_CYCLE = 1;
-    static constexpr int DEFAULT_HALF_TIME = 300;
-    static constexpr int DEFAULT_SIMULATOR_STEP = 100;
-    static constexpr int DEFAULT_SEND_STEP = 150;
-    static constexpr int DEFAULT_RECV_STEP = 10;
-    static constexpr int DEFAULT_SENSE_BODY_STEP = 100;
-    static constexpr int DEFAULT_SAY_MSG_SIZE = 10;
-    static constexpr int DEFAULT_HEAR_MAX = 1;
-    static constexpr int DEFAULT_HEAR_INC = 1;
-    static constexpr int DEFAULT_HEAR_DECAY = 1;
-    static constexpr int DEFAULT_CATCH_BAN_CYCLE = 5;
-    static constexpr int DEFAULT_SLOW_DOWN_FACTOR = 1;
-    static constexpr int DEFAULT_START_GOAL_L = 0;
-    static constexpr int DEFAULT_START_GOAL_R = 0;
-    static constexpr int DEFAULT_DROP_BALL_TIME = 100;
-    static constexpr int DEFAULT_SYNCH_OFFSET = 60;
-    static constexpr int DEFAULT_SYNCH_MICRO_SLEEP = 1;
-    static constexpr int DEFAULT_POINT_TO_BAN = 5;
-    static constexpr int DEFAULT_POINT_TO_DURATION = 20;
-    static constexpr int DEFAULT_PLAYER_PORT = 6000;
-    static constexpr int DEFAULT_TRAINER_PORT = 6001;
-    static constexpr int DEFAULT_ONLINE_COACH_PORT = 6002;
-    static constexpr int DEFAULT_SEND_VI_STEP = 100;
-    static constexpr int DEFAULT_GAME_LOG_VERSION = 6;
-    static constexpr int DEFAULT_TEXT_LOG_COMPRESSION = 0;
-    static constexpr int DEFAULT_GAME_LOG_COMPRESSION = 0;
-    static constexpr int DEFAULT_TACKLE_CYCLES = 10;
-    static constexpr int DEFAULT_FREEFORM_WAIT_PERIOD = 600;
-    static constexpr int DEFAULT_FREEFORM_SEND_PERIOD = 20;
-    static constexpr int DEFAULT_MAX_GOAL_KICKS = 3;
-    static constexpr int DEFAULT_CLANG_DEL_WIN = 1;
-    static constexpr int DEFAULT_CLANG_RULE_WIN = 1;
-    static constexpr int DEFAULT_KICK_OFF_WAIT = 100;
-    static constexpr int DEFAULT_CONNECT_WAIT = 300;
-    static constexpr int DEFAULT_GAME_OVER_WAIT = 100;
-    static constexpr int DEFAULT_KEEPAWAY_START = -1;
-    static constexpr int DEFAULT_NR_NORMAL_HALFS = 2;
-    static constexpr int DEFAULT_NR_EXTRA_HALFS = 2;
-    static constexpr int DEFAULT_PEN_BEFORE_SETUP_WAIT = 10;
-    static constexpr int DEFAULT_PEN_SETUP_WAIT = 70;
-    static constexpr int DEFAULT_PEN_READY_WAIT = 10;
-    static constexpr int DEFAULT_PEN_TAKEN_WAIT = 150;
-    static constexpr int DEFAULT_PEN_NR_KICKS = 5;
-    static constexpr int DEFAULT_PEN_MAX_EXTRA_KICKS = 5;
-    static constexpr int DEFAULT_SYNCH_SEE_OFFSET = 0;
-    static constexpr int DEFAULT_MAX_MONITORS = -1;
-    static constexpr int EXTRA_HALF_TIME = 100;
-    static constexpr int FOUL_CYCLES = 5;
-    static constexpr int DEFAULT_RANDOM_SEED = -1;
+    // The number of values in the version 7 message.
+    static constexpr int VERSION_7_VALUE_COUNT = 103;
 
-    // Booleans.
-    static constexpr bool DEFAULT_TEAM_ACTUATOR_NOISE = false;
-    static constexpr bool DEFAULT_USE_OFFSIDE = true;
-    static constexpr bool DEFAULT_FORBID_KICK_OFF_OFFSIDE = true;
-    static constexpr bool DEFAULT_FULLSTATE_L = false;
-    static constexpr bool DEFAULT_FULLSTATE_R = false;
-    static constexpr bool DEFAULT_SYNCH_MODE = false;
-    static constexpr bool DEFAULT_VERBOSE = false;
-    static constexpr bool DEFAULT_SEND_COMMS = false;
-    static constexpr bool DEFAULT_TEXT_LOGGING = true;
-    static constexpr bool DEFAULT_GAME_LOGGING = true;
-    static constexpr bool DEFAULT_TEXT_LOG_FIXED = false;
-    static constexpr bool DEFAULT_GAME_LOG_FIXED = false;
-    static constexpr bool DEFAULT_TEXT_LOG_DATED = true;
-    static constexpr bool DEFAULT_GAME_LOG_DATED = true;
-    static constexpr bool DEFAULT_LOG_TIMES = false;
-    static constexpr bool DEFAULT_RECORD_MESSAGES = false;
-    static constexpr bool DEFAULT_PROFILE = false;
-    static constexpr bool DEFAULT_FREE_KICK_FAULTS = true;
-    static constexpr bool DEFAULT_BACK_PASSES = true;
-    static constexpr bool DEFAULT_PROPER_GOAL_KICKS = false;
-    static constexpr bool DEFAULT_AUTO_MODE = false;
-    static constexpr bool DEFAULT_KEEPAWAY = false;
-    static constexpr bool DEFAULT_KEEPAWAY_LOGGING = true;
-    static constexpr bool DEFAULT_KEEPAWAY_LOG_FIXED = false;
-    static constexpr bool DEFAULT_KEEPAWAY_LOG_DATED = true;
-    static constexpr bool DEFAULT_PENALTY_SHOOT_OUTS = true;
-    static constexpr bool DEFAULT_PEN_RANDOM_WINNER = false;
-    static constexpr bool DEFAULT_PEN_ALLOW_MULT_KICKS = true;
-    static constexpr bool DEFAULT_PEN_COACH_MOVES_PLAYERS = true;
-    static constexpr bool DEFAULT_GOLDEN_GOAL = false;
-
-    // Texts.
-    static constexpr const char* DEFAULT_REPLAY = "";
-    static constexpr const char* DEFAULT_LANDMARK_FILE = "~/.rcssserver-landmark.xml";
-    static constexpr const char* DEFAULT_TEXT_LOG_DIR = "./";
-    static constexpr const char* DEFAULT_GAME_LOG_DIR = "./";
-    static constexpr const char* DEFAULT_TEXT_LOG_FIXED_NAME = "rcssserver";
-    static constexpr const char* DEFAULT_GAME_LOG_FIXED_NAME = "rcssserver";
-    static constexpr const char* DEFAULT_LOG_DATE_FORMAT = "%Y%m%d%H%M%S-";
-    static constexpr const char* DEFAULT_TEAM_L_START = "";
-    static constexpr const char* DEFAULT_TEAM_R_START = "";
-    static constexpr const char* DEFAULT_KEEPAWAY_LOG_DIR = "./";
-    static constexpr const char* DEFAULT_KEEPAWAY_LOG_FIXED_NAME = "rcssserver";
-    static constexpr const char* DEFAULT_MODULE_DIR = "";
-
-    // Switches.
-    static constexpr bool DEFAULT_WIND_NONE = false;
-    static constexpr bool DEFAULT_WIND_RANDOM = false;
-    static constexpr bool DEFAULT_COACH = false;
-    static constexpr bool DEFAULT_COACH_W_REFEREE = false;
-    static constexpr bool DEFAULT_OLD_COACH_HEAR = false;
     static ServerParam& instance();
 
     ServerParam(const ServerParam&) = delete;
@@ -280,218 +301,11 @@ public:
     double goalPostRadius() const { return DEFAULT_GOAL_POST_RADIUS; }
     double goalHalfWidth() const { return M_goal_width * 0.5; }
 
-    // Doubles.
-    double goalWidth() const { return M_goal_width; }
-    double inertiaMoment() const { return M_inertia_moment; }
-    double playerSize() const { return M_player_size; }
-    double playerDecay() const { return M_player_decay; }
-    double playerRand() const { return M_player_rand; }
-    double playerWeight() const { return M_player_weight; }
-    double playerSpeedMax() const { return M_player_speed_max; }
-    double playerAccelMax() const { return M_player_accel_max; }
-    double staminaMax() const { return M_stamina_max; }
-    double staminaIncMax() const { return M_stamina_inc_max; }
-    double recoverInit() const { return M_recover_init; }
-    double recoverDecThr() const { return M_recover_dec_thr; }
-    double recoverMin() const { return M_recover_min; }
-    double recoverDec() const { return M_recover_dec; }
-    double effortInit() const { return M_effort_init; }
-    double effortDecThr() const { return M_effort_dec_thr; }
-    double effortMin() const { return M_effort_min; }
-    double effortDec() const { return M_effort_dec; }
-    double effortIncThr() const { return M_effort_inc_thr; }
-    double effortInc() const { return M_effort_inc; }
-    double kickRand() const { return M_kick_rand; }
-    double prandFactorL() const { return M_prand_factor_l; }
-    double prandFactorR() const { return M_prand_factor_r; }
-    double kickRandFactorL() const { return M_kick_rand_factor_l; }
-    double kickRandFactorR() const { return M_kick_rand_factor_r; }
-    double ballSize() const { return M_ball_size; }
-    double ballDecay() const { return M_ball_decay; }
-    double ballRand() const { return M_ball_rand; }
-    double ballWeight() const { return M_ball_weight; }
-    double ballSpeedMax() const { return M_ball_speed_max; }
-    double ballAccelMax() const { return M_ball_accel_max; }
-    double dashPowerRate() const { return M_dash_power_rate; }
-    double kickPowerRate() const { return M_kick_power_rate; }
-    double kickableMargin() const { return M_kickable_margin; }
-    double controlRadius() const { return M_control_radius; }
-    double maxpower() const { return M_maxpower; }
-    double minpower() const { return M_minpower; }
-    double maxmoment() const { return M_maxmoment; }
-    double minmoment() const { return M_minmoment; }
-    double maxneckmoment() const { return M_maxneckmoment; }
-    double minneckmoment() const { return M_minneckmoment; }
-    double maxneckang() const { return M_maxneckang; }
-    double minneckang() const { return M_minneckang; }
-    double visibleAngle() const { return M_visible_angle; }
-    double visibleDistance() const { return M_visible_distance; }
-    double windDir() const { return M_wind_dir; }
-    double windForce() const { return M_wind_force; }
-    double windAng() const { return M_wind_ang; }
-    double windRand() const { return M_wind_rand; }
-    double catchableAreaL() const { return M_catchable_area_l; }
-    double catchableAreaW() const { return M_catchable_area_w; }
-    double catchProbability() const { return M_catch_probability; }
-    double ckickMargin() const { return M_ckick_margin; }
-    double offsideActiveAreaSize() const { return M_offside_active_area_size; }
-    double offsideKickMargin() const { return M_offside_kick_margin; }
-    double audioCutDist() const { return M_audio_cut_dist; }
-    double quantizeStep() const { return M_quantize_step; }
-    double quantizeStepL() const { return M_quantize_step_l; }
-    double slownessOnTopForLeftTeam() const { return M_slowness_on_top_for_left_team; }
-    double slownessOnTopForRightTeam() const { return M_slowness_on_top_for_right_team; }
-    double tackleDist() const { return M_tackle_dist; }
-    double tackleBackDist() const { return M_tackle_back_dist; }
-    double tackleWidth() const { return M_tackle_width; }
-    double tackleExponent() const { return M_tackle_exponent; }
-    double tacklePowerRate() const { return M_tackle_power_rate; }
-    double stoppedBallVel() const { return M_stopped_ball_vel; }
-    double keepawayLength() const { return M_keepaway_length; }
-    double keepawayWidth() const { return M_keepaway_width; }
-    double penDistX() const { return M_pen_dist_x; }
-    double penMaxGoalieDistX() const { return M_pen_max_goalie_dist_x; }
-    double ballStuckArea() const { return M_ball_stuck_area; }
-    double maxTacklePower() const { return M_max_tackle_power; }
-    double maxBackTacklePower() const { return M_max_back_tackle_power; }
-    double playerSpeedMaxMin() const { return M_player_speed_max_min; }
-    double extraStamina() const { return M_extra_stamina; }
-    double staminaCapacity() const { return M_stamina_capacity; }
-    double maxDashAngle() const { return M_max_dash_angle; }
-    double minDashAngle() const { return M_min_dash_angle; }
-    double dashAngleStep() const { return M_dash_angle_step; }
-    double sideDashRate() const { return M_side_dash_rate; }
-    double backDashRate() const { return M_back_dash_rate; }
-    double maxDashPower() const { return M_max_dash_power; }
-    double minDashPower() const { return M_min_dash_power; }
-    double tackleRandFactor() const { return M_tackle_rand_factor; }
-    double foulDetectProbability() const { return M_foul_detect_probability; }
-    double foulExponent() const { return M_foul_exponent; }
-    double minCatchProbability() const { return M_min_catch_probability; }
-    double reliableCatchAreaL() const { return M_reliable_catch_area_l; }
-
-    // Integers.
-    int goalieMaxMoves() const { return M_goalie_max_moves; }
-    int sayCoachCntMax() const { return M_say_coach_cnt_max; }
-    int sayCoachMsgSize() const { return M_say_coach_msg_size; }
-    int clangWinSize() const { return M_clang_win_size; }
-    int clangDefineWin() const { return M_clang_define_win; }
-    int clangMetaWin() const { return M_clang_meta_win; }
-    int clangAdviceWin() const { return M_clang_advice_win; }
-    int clangInfoWin() const { return M_clang_info_win; }
-    int clangMessDelay() const { return M_clang_mess_delay; }
-    int clangMessPerCycle() const { return M_clang_mess_per_cycle; }
-    int halfTime() const { return M_half_time; }
-    int simulatorStep() const { return M_simulator_step; }
-    int sendStep() const { return M_send_step; }
-    int recvStep() const { return M_recv_step; }
-    int senseBodyStep() const { return M_sense_body_step; }
-    int sayMsgSize() const { return M_say_msg_size; }
-    int hearMax() const { return M_hear_max; }
-    int hearInc() const { return M_hear_inc; }
-    int hearDecay() const { return M_hear_decay; }
-    int catchBanCycle() const { return M_catch_ban_cycle; }
-    int slowDownFactor() const { return M_slow_down_factor; }
-    int startGoalL() const { return M_start_goal_l; }
-    int startGoalR() const { return M_start_goal_r; }
-    int dropBallTime() const { return M_drop_ball_time; }
-    int synchOffset() const { return M_synch_offset; }
-    int synchMicroSleep() const { return M_synch_micro_sleep; }
-    int pointToBan() const { return M_point_to_ban; }
-    int pointToDuration() const { return M_point_to_duration; }
-    int port() const { return M_port; }
-    int coachPort() const { return M_coach_port; }
-    int olcoachPort() const { return M_olcoach_port; }
-    int sendViStep() const { return M_send_vi_step; }
-    int gameLogVersion() const { return M_game_log_version; }
-    int textLogCompression() const { return M_text_log_compression; }
-    int gameLogCompression() const { return M_game_log_compression; }
-    int tackleCycles() const { return M_tackle_cycles; }
-    int freeformWaitPeriod() const { return M_freeform_wait_period; }
-    int freeformSendPeriod() const { return M_freeform_send_period; }
-    int maxGoalKicks() const { return M_max_goal_kicks; }
-    int clangDelWin() const { return M_clang_del_win; }
-    int clangRuleWin() const { return M_clang_rule_win; }
-    int kickOffWait() const { return M_kick_off_wait; }
-    int connectWait() const { return M_connect_wait; }
-    int gameOverWait() const { return M_game_over_wait; }
-    int keepawayStart() const { return M_keepaway_start; }
-    int nrNormalHalfs() const { return M_nr_normal_halfs; }
-    int nrExtraHalfs() const { return M_nr_extra_halfs; }
-    int penBeforeSetupWait() const { return M_pen_before_setup_wait; }
-    int penSetupWait() const { return M_pen_setup_wait; }
-    int penReadyWait() const { return M_pen_ready_wait; }
-    int penTakenWait() const { return M_pen_taken_wait; }
-    int penNrKicks() const { return M_pen_nr_kicks; }
-    int penMaxExtraKicks() const { return M_pen_max_extra_kicks; }
-    int synchSeeOffset() const { return M_synch_see_offset; }
-    int maxMonitors() const { return M_max_monitors; }
-    int extraHalfTime() const { return M_extra_half_time; }
-    int foulCycles() const { return M_foul_cycles; }
-    int randomSeed() const { return M_random_seed; }
-
-    // Booleans.
-    bool teamActuatorNoise() const { return M_team_actuator_noise; }
-    bool useOffside() const { return M_use_offside; }
-    bool forbidKickOffOffside() const { return M_forbid_kick_off_offside; }
-    bool fullstateL() const { return M_fullstate_l; }
-    bool fullstateR() const { return M_fullstate_r; }
-    bool synchMode() const { return M_synch_mode; }
-    bool verbose() const { return M_verbose; }
-    bool sendComms() const { return M_send_comms; }
-    bool textLogging() const { return M_text_logging; }
-    bool gameLogging() const { return M_game_logging; }
-    bool textLogFixed() const { return M_text_log_fixed; }
-    bool gameLogFixed() const { return M_game_log_fixed; }
-    bool textLogDated() const { return M_text_log_dated; }
-    bool gameLogDated() const { return M_game_log_dated; }
-    bool logTimes() const { return M_log_times; }
-    bool recordMessages() const { return M_record_messages; }
-    bool profile() const { return M_profile; }
-    bool freeKickFaults() const { return M_free_kick_faults; }
-    bool backPasses() const { return M_back_passes; }
-    bool properGoalKicks() const { return M_proper_goal_kicks; }
-    bool autoMode() const { return M_auto_mode; }
-    bool keepaway() const { return M_keepaway; }
-    bool keepawayLogging() const { return M_keepaway_logging; }
-    bool keepawayLogFixed() const { return M_keepaway_log_fixed; }
-    bool keepawayLogDated() const { return M_keepaway_log_dated; }
-    bool penaltyShootOuts() const { return M_penalty_shoot_outs; }
-    bool penRandomWinner() const { return M_pen_random_winner; }
-    bool penAllowMultKicks() const { return M_pen_allow_mult_kicks; }
-    bool penCoachMovesPlayers() const { return M_pen_coach_moves_players; }
-    bool goldenGoal() const { return M_golden_goal; }
-
-    // Texts.
-    const std::string& replay() const { return M_replay; }
-    const std::string& landmarkFile() const { return M_landmark_file; }
-    const std::string& textLogDir() const { return M_text_log_dir; }
-    const std::string& gameLogDir() const { return M_game_log_dir; }
-    const std::string& textLogFixedName() const { return M_text_log_fixed_name; }
-    const std::string& gameLogFixedName() const { return M_game_log_fixed_name; }
-    const std::string& logDateFormat() const { return M_log_date_format; }
-    const std::string& teamLStart() const { return M_team_l_start; }
-    const std::string& teamRStart() const { return M_team_r_start; }
-    const std::string& keepawayLogDir() const { return M_keepaway_log_dir; }
-    const std::string& keepawayLogFixedName() const { return M_keepaway_log_fixed_name; }
-    const std::string& moduleDir() const { return M_module_dir; }
-    const std::string& coachMsgFile() const { return M_coach_msg_file; }
-
-    // Switches.
-    bool windNone() const { return M_wind_none; }
-    bool windRandom() const { return M_wind_random; }
-    bool coach() const { return M_coach; }
-    bool coachWReferee() const { return M_coach_w_referee; }
-    bool oldCoachHear() const { return M_old_coach_hear; }
-    // Values that only the version 7 message carries; the coach does not use them.
-    int lcmStep() const { return M_lcm_step; }
-    double quantizeStepDir() const { return M_quantize_step_dir; }
-    double quantizeStepDistTeamL() const { return M_quantize_step_dist_team_l; }
-    double quantizeStepDistTeamR() const { return M_quantize_step_dist_team_r; }
-    double quantizeStepDistLTeamL() const { return M_quantize_step_dist_l_team_l; }
-    double quantizeStepDistLTeamR() const { return M_quantize_step_dist_l_team_r; }
-    double quantizeStepDirTeamL() const { return M_quantize_step_dir_team_l; }
-    double quantizeStepDirTeamR() const { return M_quantize_step_dir_team_r; }
+    // One accessor per parameter, named in the table.
+#define TOLMO_SERVER_PARAM_GETTER(kind, type, name, getter, constant, value, position) \
+    param_table::Types<type>::Getter getter() const { return M_##name; }
+    TOLMO_SERVER_PARAM_TABLE(TOLMO_SERVER_PARAM_GETTER)
+#undef TOLMO_SERVER_PARAM_GETTER
 
     // Derived values (setAdditionalParam).
     double kickableArea() const { return M_kickable_area; }
@@ -504,222 +318,13 @@ public:
 
 private:
     ServerParam();
-    void registerParams();
 
     std::unique_ptr<ParamMap> M_param_map;
 
-    // Doubles.
-    double M_goal_width;
-    double M_inertia_moment;
-    double M_player_size;
-    double M_player_decay;
-    double M_player_rand;
-    double M_player_weight;
-    double M_player_speed_max;
-    double M_player_accel_max;
-    double M_stamina_max;
-    double M_stamina_inc_max;
-    double M_recover_init;
-    double M_recover_dec_thr;
-    double M_recover_min;
-    double M_recover_dec;
-    double M_effort_init;
-    double M_effort_dec_thr;
-    double M_effort_min;
-    double M_effort_dec;
-    double M_effort_inc_thr;
-    double M_effort_inc;
-    double M_kick_rand;
-    double M_prand_factor_l;
-    double M_prand_factor_r;
-    double M_kick_rand_factor_l;
-    double M_kick_rand_factor_r;
-    double M_ball_size;
-    double M_ball_decay;
-    double M_ball_rand;
-    double M_ball_weight;
-    double M_ball_speed_max;
-    double M_ball_accel_max;
-    double M_dash_power_rate;
-    double M_kick_power_rate;
-    double M_kickable_margin;
-    double M_control_radius;
-    double M_maxpower;
-    double M_minpower;
-    double M_maxmoment;
-    double M_minmoment;
-    double M_maxneckmoment;
-    double M_minneckmoment;
-    double M_maxneckang;
-    double M_minneckang;
-    double M_visible_angle;
-    double M_visible_distance;
-    double M_wind_dir;
-    double M_wind_force;
-    double M_wind_ang;
-    double M_wind_rand;
-    double M_catchable_area_l;
-    double M_catchable_area_w;
-    double M_catch_probability;
-    double M_ckick_margin;
-    double M_offside_active_area_size;
-    double M_offside_kick_margin;
-    double M_audio_cut_dist;
-    double M_quantize_step;
-    double M_quantize_step_l;
-    double M_slowness_on_top_for_left_team;
-    double M_slowness_on_top_for_right_team;
-    double M_tackle_dist;
-    double M_tackle_back_dist;
-    double M_tackle_width;
-    double M_tackle_exponent;
-    double M_tackle_power_rate;
-    double M_stopped_ball_vel;
-    double M_keepaway_length;
-    double M_keepaway_width;
-    double M_pen_dist_x;
-    double M_pen_max_goalie_dist_x;
-    double M_ball_stuck_area;
-    double M_max_tackle_power;
-    double M_max_back_tackle_power;
-    double M_player_speed_max_min;
-    double M_extra_stamina;
-    double M_stamina_capacity;
-    double M_max_dash_angle;
-    double M_min_dash_angle;
-    double M_dash_angle_step;
-    double M_side_dash_rate;
-    double M_back_dash_rate;
-    double M_max_dash_power;
-    double M_min_dash_power;
-    double M_tackle_rand_factor;
-    double M_foul_detect_probability;
-    double M_foul_exponent;
-    double M_min_catch_probability;
-    double M_reliable_catch_area_l;
-
-    // Integers.
-    int M_goalie_max_moves;
-    int M_say_coach_cnt_max;
-    int M_say_coach_msg_size;
-    int M_clang_win_size;
-    int M_clang_define_win;
-    int M_clang_meta_win;
-    int M_clang_advice_win;
-    int M_clang_info_win;
-    int M_clang_mess_delay;
-    int M_clang_mess_per_cycle;
-    int M_half_time;
-    int M_simulator_step;
-    int M_send_step;
-    int M_recv_step;
-    int M_sense_body_step;
-    int M_say_msg_size;
-    int M_hear_max;
-    int M_hear_inc;
-    int M_hear_decay;
-    int M_catch_ban_cycle;
-    int M_slow_down_factor;
-    int M_start_goal_l;
-    int M_start_goal_r;
-    int M_drop_ball_time;
-    int M_synch_offset;
-    int M_synch_micro_sleep;
-    int M_point_to_ban;
-    int M_point_to_duration;
-    int M_port;
-    int M_coach_port;
-    int M_olcoach_port;
-    int M_send_vi_step;
-    int M_game_log_version;
-    int M_text_log_compression;
-    int M_game_log_compression;
-    int M_tackle_cycles;
-    int M_freeform_wait_period;
-    int M_freeform_send_period;
-    int M_max_goal_kicks;
-    int M_clang_del_win;
-    int M_clang_rule_win;
-    int M_kick_off_wait;
-    int M_connect_wait;
-    int M_game_over_wait;
-    int M_keepaway_start;
-    int M_nr_normal_halfs;
-    int M_nr_extra_halfs;
-    int M_pen_before_setup_wait;
-    int M_pen_setup_wait;
-    int M_pen_ready_wait;
-    int M_pen_taken_wait;
-    int M_pen_nr_kicks;
-    int M_pen_max_extra_kicks;
-    int M_synch_see_offset;
-    int M_max_monitors;
-    int M_extra_half_time;
-    int M_foul_cycles;
-    int M_random_seed;
-
-    // Booleans.
-    bool M_team_actuator_noise;
-    bool M_use_offside;
-    bool M_forbid_kick_off_offside;
-    bool M_fullstate_l;
-    bool M_fullstate_r;
-    bool M_synch_mode;
-    bool M_verbose;
-    bool M_send_comms;
-    bool M_text_logging;
-    bool M_game_logging;
-    bool M_text_log_fixed;
-    bool M_game_log_fixed;
-    bool M_text_log_dated;
-    bool M_game_log_dated;
-    bool M_log_times;
-    bool M_record_messages;
-    bool M_profile;
-    bool M_free_kick_faults;
-    bool M_back_passes;
-    bool M_proper_goal_kicks;
-    bool M_auto_mode;
-    bool M_keepaway;
-    bool M_keepaway_logging;
-    bool M_keepaway_log_fixed;
-    bool M_keepaway_log_dated;
-    bool M_penalty_shoot_outs;
-    bool M_pen_random_winner;
-    bool M_pen_allow_mult_kicks;
-    bool M_pen_coach_moves_players;
-    bool M_golden_goal;
-
-    // Texts.
-    std::string M_replay;
-    std::string M_landmark_file;
-    std::string M_text_log_dir;
-    std::string M_game_log_dir;
-    std::string M_text_log_fixed_name;
-    std::string M_game_log_fixed_name;
-    std::string M_log_date_format;
-    std::string M_team_l_start;
-    std::string M_team_r_start;
-    std::string M_keepaway_log_dir;
-    std::string M_keepaway_log_fixed_name;
-    std::string M_module_dir;
-    std::string M_coach_msg_file;
-
-    // Switches.
-    bool M_wind_none;
-    bool M_wind_random;
-    bool M_coach;
-    bool M_coach_w_referee;
-    bool M_old_coach_hear;
-    // Only in the version 7 message.
-    int M_lcm_step;
-    double M_quantize_step_dir;
-    double M_quantize_step_dist_team_l;
-    double M_quantize_step_dist_team_r;
-    double M_quantize_step_dist_l_team_l;
-    double M_quantize_step_dist_l_team_r;
-    double M_quantize_step_dir_team_l;
-    double M_quantize_step_dir_team_r;
+#define TOLMO_SERVER_PARAM_MEMBER(kind, type, name, getter, constant, value, position) \
+    type M_##name;
+    TOLMO_SERVER_PARAM_TABLE(TOLMO_SERVER_PARAM_MEMBER)
+#undef TOLMO_SERVER_PARAM_MEMBER
 
     // Derived.
     double M_kickable_area;

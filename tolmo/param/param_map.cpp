@@ -1,8 +1,10 @@
 #include "tolmo/param/param_map.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <sstream>
+#include <type_traits>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -19,17 +21,33 @@ constexpr std::size_t MIN_HEAD_WIDTH = 22;
 constexpr std::size_t MAX_COLUMN = 80;
 constexpr std::size_t MAX_FILL_BEFORE_BREAK = 74;
 
+void reportCastError(const std::string& text)
+{
+    std::cerr << "bad lexical cast: source type value could not be interpreted as target"
+              << "  [" << text << "]" << std::endl;
+}
+
+// Converts the whole text to a T; *out is unchanged on failure. "inf" and
+// "nan" convert, but are no value a parameter can hold, so they fail like any
+// other text that is not a number.
 template <typename T>
 bool convertWhole(const std::string& text, T* out)
 {
+    T value{};
     try {
-        *out = boost::lexical_cast<T>(text);
-        return true;
+        value = boost::lexical_cast<T>(text);
     } catch (const boost::bad_lexical_cast&) {
-        std::cerr << "bad lexical cast: source type value could not be interpreted as target"
-                  << "  [" << text << "]" << std::endl;
+        reportCastError(text);
         return false;
     }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            reportCastError(text);
+            return false;
+        }
+    }
+    *out = value;
+    return true;
 }
 
 // Reads the registry's boolean forms. Returns false for anything else; the
