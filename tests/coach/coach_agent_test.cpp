@@ -53,7 +53,7 @@ TEST_F(CoachAgentTest, SendsTheInitCommandOfTheOptions)
 
 TEST_F(CoachAgentTest, RefusesAnUnsupportedVersion)
 {
-    for (const char* version : {"15", "0.5", "nan"}) {
+    for (const char* version : {"15", "0.5", "-1"}) {
         SCOPED_TRACE(version);
         freshAgent();
         client().setServerAlive(true);
