@@ -1,14 +1,115 @@
 #include "tolmo/coach/player_type_analyzer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <map>
 
+#include "tolmo/coach/global_player_object.h"
 #include "tolmo/coach/global_world_model.h"
+#include "tolmo/common/game_mode.h"
+#include "tolmo/common/logger.h"
+#include "tolmo/common/player_param.h"
+#include "tolmo/common/player_type.h"
+#include "tolmo/common/protocol_version.h"
+#include "tolmo/common/server_param.h"
+#include "tolmo/geometry/angle_deg.h"
 
 namespace tolmo {
 
+namespace {
+
+// The view gives the body direction in whole degrees, and a tired player's
+// body drifts by up to about 3 degrees a cycle while he dashes; only a larger
+// change is taken for a turn command.
+constexpr double kTurnThreshold = 3.5;
+
+// Beyond this distance from every other player now a collision in the last
+// step is ruled out; the server's collision can leave a pair a little more
+// than two player sizes apart in the view after it.
+constexpr double kCollisionDistNow = 1.0;
+
+// The referee clears opponents from a circle around the ball at our set
+// plays, and from our penalty area (widened by this margin) at our goal kick.
+constexpr double kRefereeBallDist = 12.0;
+constexpr double kRefereeAreaMargin = 2.0;
+// A player this far beyond a touch or goal line is off the field.
+constexpr double kOffFieldMargin = 3.0;
+// Near a goal post the post may have stopped the player.
+constexpr double kPostMargin = 2.0;
+
+bool validUnum(int unum)
+{
+    return 1 <= unum && unum <= GlobalWorldModel::MAX_PLAYER;
+}
+
+// The number of types the server offers; never negative.
+int playerTypeCount()
+{
+    return std::max(0, PlayerParam::instance().playerTypes());
+}
+
+bool knownPosition(const Vector2D& pos)
+{
+    return pos.x != Vector2D::ERROR_VALUE && pos.y != Vector2D::ERROR_VALUE;
+}
+
+// Rules out, for one player, every type that the set holds, that is not ruled
+// out yet and for which `contradicts` holds.
+template <typename Pred>
+void ruleOut(std::vector<int>& flags, Pred contradicts)
+{
+    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+        const int id = entry.first;
+        if (id < 0 || static_cast<std::size_t>(id) >= flags.size() || flags[static_cast<std::size_t>(id)] != 0) {
+            continue;
+        }
+        if (contradicts(entry.second)) {
+            flags[static_cast<std::size_t>(id)] = 1;
+        }
+    }
+}
+
+int ruledOutCount(const std::vector<int>& flags)
+{
+    return static_cast<int>(std::count_if(flags.begin(), flags.end(), [](int f) { return f != 0; }));
+}
+
+// The square of the largest kickable area over all player types, computed
+// once the set holds every type the server offers and kept for the run;
+// negative until then.
+double maxKickableArea2()
+{
+    static double S_max_kickable_area2 = -1.0;
+    if (S_max_kickable_area2 < 0.0) {
+        const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
+        const int n = playerTypeCount();
+        if (n > 0 && types.size() >= static_cast<std::size_t>(n)) {
+            double max_area = 0.0;
+            for (const auto& entry : types) {
+                max_area = std::max(max_area, entry.second.kickableArea());
+            }
+            S_max_kickable_area2 = max_area * max_area;
+        }
+    }
+    return S_max_kickable_area2;
+}
+
+}  // namespace
+
 PlayerTypeAnalyzer::Data::Data()
-    : M_type(0)
+    : M_turned(false),
+      M_kicked(false),
+      M_tackle(false),
+      M_maybe_referee(false),
+      M_maybe_collide(false),
+      M_maybe_kick(false),
+      M_pos(Vector2D::INVALIDATED),
+      M_vel(0.0, 0.0),
+      M_body(UNKNOWN_BODY),
+      M_invalid_flags(static_cast<std::size_t>(playerTypeCount()), 0),
+      M_type(Hetero_Default)
 {
 }
 
@@ -20,35 +121,528 @@ void PlayerTypeAnalyzer::Data::setUnknownType()
 
 PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
     : M_world(world),
-      M_last_time(-1, 0)
+      M_last_time(-1, 0),
+      M_last_playmode(1),
+      M_prev_ball_pos(0.0, 0.0),
+      M_prev_ball_vel(0.0, 0.0)
 {
+}
+
+const PlayerTypeAnalyzer::PlayerPtrs& PlayerTypeAnalyzer::teammatesInView() const
+{
+    return M_world.ourSide() == LEFT ? M_world.playersLeft() : M_world.playersRight();
+}
+
+const PlayerTypeAnalyzer::PlayerPtrs& PlayerTypeAnalyzer::opponentsInView() const
+{
+    return M_world.ourSide() == LEFT ? M_world.playersRight() : M_world.playersLeft();
 }
 
 void PlayerTypeAnalyzer::update()
 {
-    if (M_last_time == M_world.time()) {
+    const GameTime& now = M_world.time();
+    if (now == M_last_time) {
         return;
     }
-    M_last_time = M_world.time();
-    // The analysis of the observed movement comes here.
+
+    const std::size_t n = static_cast<std::size_t>(playerTypeCount());
+    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (Data& d : *data) {
+            d.M_invalid_flags.resize(n, 0);
+        }
+    }
+    M_opponent_type_used_count.resize(n, 0);
+
+    const bool consecutive = now.cycle() == M_last_time.cycle() + 1
+        || now.stopped() == M_last_time.stopped() + 1;
+    M_last_time = now;
+    if (!consecutive) {
+        updateLastData();
+        return;
+    }
+
+    const GameMode& mode = M_world.gameMode();
+    const int playmode = mode.getServerPlayMode();
+    if (playmode == M_last_playmode) {
+        switch (mode.type()) {
+        case GameMode::PlayOn:
+        case GameMode::KickIn:
+        case GameMode::FreeKick:
+        case GameMode::CornerKick:
+        case GameMode::GoalKick:
+            analyze();
+            break;
+        default:
+            break;
+        }
+    } else {
+        M_last_playmode = playmode;
+    }
+
+    updateLastData();
 }
 
 void PlayerTypeAnalyzer::reset(int unum)
 {
-    if (unum < 1 || 11 < unum) {
+    if (!validUnum(unum)) {
         std::cerr << "player_type_analyzer.cpp " << __LINE__ << " Illegal unum = " << unum
                   << std::endl;
         return;
     }
     M_opponent_data[unum - 1].setUnknownType();
+    logPossibleTypes(unum, "reset");
 }
 
 int PlayerTypeAnalyzer::opponentType(int unum) const
 {
-    if (unum < 1 || 11 < unum) {
+    if (!validUnum(unum)) {
         return -1;
     }
     return M_opponent_data[unum - 1].type();
+}
+
+void PlayerTypeAnalyzer::updateLastData()
+{
+    M_prev_ball_pos = M_world.ballPos();
+    M_prev_ball_vel = M_world.ballVel();
+
+    // A player missing from this view has no previous position in the next
+    // step, so that nothing is measured against where he was long ago.
+    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (Data& d : *data) {
+            d.M_pos = Vector2D::INVALIDATED;
+            d.M_vel = Vector2D(0.0, 0.0);
+            d.M_body = Data::UNKNOWN_BODY;
+        }
+    }
+
+    const auto copy = [](const PlayerPtrs& players, DataArray& data) {
+        for (const GlobalPlayerObject* p : players) {
+            if (!validUnum(p->unum())) {
+                continue;
+            }
+            Data& d = data[static_cast<std::size_t>(p->unum() - 1)];
+            d.M_pos = p->pos();
+            d.M_vel = p->vel();
+            d.M_body = p->body().degree();
+        }
+    };
+    copy(teammatesInView(), M_teammate_data);
+    copy(opponentsInView(), M_opponent_data);
+}
+
+void PlayerTypeAnalyzer::analyze()
+{
+    const bool logging = dlog.isEnabled(Logger::ANALYZER);
+    // What happened to each opponent's set of possible types, for the log.
+    std::array<int, 11> ruled_before{};
+    std::array<const char*, 11> event{};
+    if (logging) {
+        for (std::size_t i = 0; i < M_opponent_data.size(); ++i) {
+            ruled_before[i] = ruledOutCount(M_opponent_data[i].M_invalid_flags);
+        }
+    }
+
+    checkTurn();
+    checkTackle();
+    checkReferee();
+    checkCollisions();
+    checkKick();
+    checkPlayerDecay();
+    checkPlayerSpeedMax();
+    checkTurnMoment();
+
+    const int n = playerTypeCount();
+    const PlayerParam& pp = PlayerParam::instance();
+    const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
+
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            std::cerr << "player_type_analyzer.cpp " << __LINE__ << " Illegal uniform number "
+                      << p->unum() << std::endl;
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        if (d.M_type != -1 || d.M_maybe_referee || n <= 0) {
+            continue;
+        }
+
+        int left = 0;
+        int last_left = -1;
+        for (int t = 0; t < n; ++t) {
+            if (d.M_invalid_flags[static_cast<std::size_t>(t)] == 0) {
+                ++left;
+                last_left = t;
+            }
+        }
+
+        if (left == 0) {
+            std::cout << M_world.time() << ' ' << M_world.ourTeamName()
+                      << " Coach: no player type for opponent " << p->unum() << ". restart analysis."
+                      << std::endl;
+            d.setUnknownType();
+            event[static_cast<std::size_t>(p->unum() - 1)] = "restart";
+        } else if (left == 1 && types.count(last_left) != 0) {
+            // A type the set does not hold is never ruled out, so it may be
+            // the one left; it is then not taken.
+            std::cout << M_world.time() << ' ' << M_world.ourTeamName()
+                      << " Coach: determined opponent " << p->unum() << " type = " << last_left
+                      << std::endl;
+            d.M_type = last_left;
+            event[static_cast<std::size_t>(p->unum() - 1)] = "determined";
+            int& used = M_opponent_type_used_count[static_cast<std::size_t>(last_left)];
+            ++used;
+            // No team fields more than pt_max players of a type; the default
+            // type is exempt when the server allows many of it.
+            const bool limited = last_left != Hetero_Default || !pp.allowMultDefaultType();
+            if (limited && used >= pp.ptMax()) {
+                ruleOutForOthers(last_left);
+            }
+        }
+    }
+
+    if (logging) {
+        for (int unum = 1; unum <= GlobalWorldModel::MAX_PLAYER; ++unum) {
+            const std::size_t i = static_cast<std::size_t>(unum - 1);
+            const Data& d = M_opponent_data[i];
+            if (event[i] != nullptr) {
+                logPossibleTypes(unum, event[i]);
+            } else if (d.M_type == -1 && ruledOutCount(d.M_invalid_flags) != ruled_before[i]) {
+                logPossibleTypes(unum, "analyze");
+            }
+        }
+    }
+}
+
+void PlayerTypeAnalyzer::ruleOutForOthers(int type)
+{
+    for (Data& d : M_opponent_data) {
+        if (d.M_type == -1) {
+            d.M_invalid_flags[static_cast<std::size_t>(type)] = 1;
+        }
+    }
+}
+
+void PlayerTypeAnalyzer::logPossibleTypes(int unum, const char* why) const
+{
+    if (!dlog.isEnabled(Logger::ANALYZER)) {
+        return;
+    }
+    const std::vector<int>& flags = M_opponent_data[static_cast<std::size_t>(unum - 1)].M_invalid_flags;
+    char list[256];
+    std::size_t used = 0;
+    list[0] = '\0';
+    for (std::size_t t = 0; t < flags.size(); ++t) {
+        if (flags[t] != 0) {
+            continue;
+        }
+        const std::size_t room = sizeof(list) - used;
+        const int written = std::snprintf(list + used, room, " %zu", t);
+        if (written < 0 || static_cast<std::size_t>(written) >= room) {
+            // Cut at the last whole id.
+            list[used] = '\0';
+            break;
+        }
+        used += static_cast<std::size_t>(written);
+    }
+    dlog.addText(Logger::ANALYZER, "player_type_analyzer.cpp: (%s) opponent %d possible types:%s", why, unum,
+                 list);
+}
+
+void PlayerTypeAnalyzer::checkTurn()
+{
+    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (Data& d : *data) {
+            d.M_turned = false;
+        }
+    }
+
+    const auto check = [](const PlayerPtrs& players, DataArray& data) {
+        for (const GlobalPlayerObject* p : players) {
+            if (!validUnum(p->unum())) {
+                continue;
+            }
+            Data& d = data[static_cast<std::size_t>(p->unum() - 1)];
+            // The change is measured across the +-180 line: 179 to -179 is 2.
+            d.M_turned = d.M_body != Data::UNKNOWN_BODY
+                && angleDiffAbs(d.M_body, p->body().degree()) > kTurnThreshold;
+        }
+    };
+    check(teammatesInView(), M_teammate_data);
+    check(opponentsInView(), M_opponent_data);
+}
+
+void PlayerTypeAnalyzer::checkTackle()
+{
+    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (Data& d : *data) {
+            d.M_tackle = false;
+        }
+    }
+
+    const auto check = [](const PlayerPtrs& players, DataArray& data) {
+        for (const GlobalPlayerObject* p : players) {
+            if (validUnum(p->unum()) && p->tackleCount() > 0) {
+                data[static_cast<std::size_t>(p->unum() - 1)].M_tackle = true;
+            }
+        }
+    };
+    check(teammatesInView(), M_teammate_data);
+    check(opponentsInView(), M_opponent_data);
+}
+
+void PlayerTypeAnalyzer::checkReferee()
+{
+    for (Data& d : M_opponent_data) {
+        d.M_maybe_referee = false;
+    }
+
+    const ServerParam& sp = ServerParam::instance();
+    const GameMode& mode = M_world.gameMode();
+    const bool our_set_play = mode.isTeamsSetPlay(M_world.ourSide());
+    const double area_x = sp.pitchHalfLength() - sp.penaltyAreaLength() - kRefereeAreaMargin;
+    const double area_y = sp.penaltyAreaWidth() * 0.5 + kRefereeAreaMargin;
+    const double field_x = sp.pitchHalfLength() + kOffFieldMargin;
+    const double field_y = sp.pitchHalfWidth() + kOffFieldMargin;
+
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        const Vector2D& pos = p->pos();
+        if (our_set_play) {
+            if (pos.dist2(M_world.ballPos()) < kRefereeBallDist * kRefereeBallDist
+                || (mode.type() == GameMode::GoalKick && std::fabs(pos.x) > area_x
+                    && std::fabs(pos.y) < area_y)) {
+                d.M_maybe_referee = true;
+            }
+        }
+        if (std::fabs(pos.x) > field_x || std::fabs(pos.y) > field_y) {
+            d.M_maybe_referee = true;
+        }
+    }
+}
+
+void PlayerTypeAnalyzer::checkCollisions()
+{
+    for (Data& d : M_opponent_data) {
+        d.M_maybe_collide = false;
+    }
+
+    const ServerParam& sp = ServerParam::instance();
+    const double ball_r = sp.playerSize() + sp.ballSize() + 0.02;
+    const double player_r = sp.playerSize() * 2.0 + 0.02;
+    const double post_x = sp.pitchHalfLength() - sp.goalPostRadius();
+    const double post_y = sp.goalHalfWidth() + sp.goalPostRadius();
+    const double post_r = sp.playerSize() + sp.goalPostRadius() + kPostMargin;
+
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        const Vector2D& pos = p->pos();
+
+        if (pos.dist2(M_world.ballPos()) < ball_r * ball_r) {
+            d.M_maybe_collide = true;
+            continue;
+        }
+
+        // Another player of either team near him now, or touching him in
+        // the previous view: the server may have pushed them apart.
+        for (const GlobalPlayerObject& other : M_world.players()) {
+            if (!validUnum(other.unum()) || (other.side() == p->side() && other.unum() == p->unum())) {
+                continue;
+            }
+            if (pos.dist2(other.pos()) < kCollisionDistNow * kCollisionDistNow) {
+                d.M_maybe_collide = true;
+                break;
+            }
+        }
+        if (!d.M_maybe_collide && knownPosition(d.M_pos)) {
+            for (const DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+                for (const Data& other : *data) {
+                    if (&other != &d && knownPosition(other.M_pos)
+                        && d.M_pos.dist2(other.M_pos) < player_r * player_r) {
+                        d.M_maybe_collide = true;
+                    }
+                }
+            }
+        }
+        if (d.M_maybe_collide) {
+            continue;
+        }
+
+        const double dx = std::fabs(pos.x) - post_x;
+        const double dy = std::fabs(pos.y) - post_y;
+        if (dx * dx + dy * dy < post_r * post_r) {
+            d.M_maybe_collide = true;
+        }
+    }
+}
+
+void PlayerTypeAnalyzer::checkKick()
+{
+    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (Data& d : *data) {
+            d.M_kicked = false;
+            d.M_maybe_kick = false;
+        }
+    }
+    const double max_kickable_area2 = maxKickableArea2();
+
+    // Anything but decay and noise moved the ball.
+    const ServerParam& sp = ServerParam::instance();
+    const Vector2D& ball_pos = M_world.ballPos();
+    const Vector2D& ball_vel = M_world.ballVel();
+    const double decay = sp.ballDecay();
+    const double noise = M_prev_ball_vel.r() * sp.ballRand();
+    const bool ball_kicked = std::fabs(ball_pos.x - (M_prev_ball_pos.x + M_prev_ball_vel.x)) > noise
+        || std::fabs(ball_vel.x - decay * M_prev_ball_vel.x) > decay * noise
+        || std::fabs(ball_vel.y - decay * M_prev_ball_vel.y) > decay * noise;
+
+    int kickers = 0;
+    Data* last_opponent = nullptr;
+    if (!protocol::showsKickFlag(M_world.clientVersion())) {
+        // Whoever could reach the ball may have kicked it.
+        const auto could_kick = [&](Data& d) {
+            return !d.M_turned && !d.M_tackle && knownPosition(d.M_pos)
+                && M_prev_ball_pos.dist2(d.M_pos) < max_kickable_area2;
+        };
+        for (std::size_t i = 0; i < M_teammate_data.size(); ++i) {
+            Data& teammate = M_teammate_data[i];
+            if (could_kick(teammate)) {
+                ++kickers;
+                teammate.M_maybe_kick = true;
+            }
+            Data& opponent = M_opponent_data[i];
+            if (could_kick(opponent)) {
+                ++kickers;
+                opponent.M_maybe_kick = true;
+                last_opponent = &opponent;
+            }
+        }
+    } else {
+        for (const GlobalPlayerObject* p : teammatesInView()) {
+            if (!validUnum(p->unum())) {
+                continue;
+            }
+            Data& d = M_teammate_data[static_cast<std::size_t>(p->unum() - 1)];
+            d.M_kicked = d.M_maybe_kick = p->kicked();
+            if (p->kicked()) {
+                ++kickers;
+            }
+        }
+        for (const GlobalPlayerObject* p : opponentsInView()) {
+            if (!validUnum(p->unum())) {
+                continue;
+            }
+            Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+            d.M_kicked = d.M_maybe_kick = p->kicked();
+            if (p->kicked()) {
+                ++kickers;
+                last_opponent = &d;
+            }
+        }
+    }
+
+    // A lone kicker had the ball within his kickable area. Without a
+    // previous position there is no distance to measure.
+    if (!ball_kicked || kickers != 1 || last_opponent == nullptr || last_opponent->M_maybe_collide
+        || !knownPosition(last_opponent->M_pos)) {
+        return;
+    }
+    const double dist = M_prev_ball_pos.dist(last_opponent->M_pos);
+    ruleOut(last_opponent->M_invalid_flags,
+            [dist](const PlayerType& type) { return type.kickableArea() + 0.001 < dist; });
+}
+
+void PlayerTypeAnalyzer::checkPlayerDecay()
+{
+    // The player turned, kicked or tackled instead of dashing: only decay and
+    // noise moved him.
+    const double rand = ServerParam::instance().playerRand();
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        if (d.M_maybe_collide || d.M_maybe_referee || !(d.M_turned || d.M_kicked || d.M_tackle)) {
+            continue;
+        }
+        if (!knownPosition(d.M_pos) || d.M_pos.dist2(p->pos()) < 0.0001) {
+            continue;
+        }
+        const double noise = d.M_vel.r() * rand;
+        if (noise < 0.00001) {
+            continue;
+        }
+        const Vector2D& prev_vel = d.M_vel;
+        const Vector2D& vel = p->vel();
+        ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
+            const double decay = type.playerDecay();
+            Vector2D e = vel - decay * prev_vel;
+            if (std::fabs(decay) > 1.0e-6) {
+                e /= decay;
+            }
+            return e.r() > noise + 1.0e-7;
+        });
+    }
+}
+
+void PlayerTypeAnalyzer::checkPlayerSpeedMax()
+{
+    // The player may have dashed: the move is bounded by the type's
+    // acceleration, top speed and the noise.
+    const ServerParam& sp = ServerParam::instance();
+    const double r = sp.playerRand();
+    const double max_dash_power = sp.maxDashPower();
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        if (d.M_turned || d.M_kicked || d.M_maybe_referee || d.M_tackle || d.M_maybe_collide
+            || !knownPosition(d.M_pos)) {
+            continue;
+        }
+        const Vector2D move = p->pos() - d.M_pos;
+        const double d_move = move.r();
+        const double accel = (move - d.M_vel).r();
+        const double speed = p->vel().r();
+        ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
+            const double decay = type.playerDecay();
+            const double a_max = type.effortMax() * type.dashPowerRate() * max_dash_power;
+            // The noise term needs the speed before decay; a type without
+            // decay leaves it unknown, and the acceleration test out.
+            if (decay > 1.0e-6 && accel > (speed / decay * r) / (1.0 + r) + a_max + 0.0001) {
+                return true;
+            }
+            return d_move > (1.0 + r) * (a_max + type.realSpeedMax() * (1.0 + r) * decay);
+        });
+    }
+}
+
+void PlayerTypeAnalyzer::checkTurnMoment()
+{
+    const ServerParam& sp = ServerParam::instance();
+    const double r = sp.playerRand();
+    const double moment = std::max(std::fabs(sp.maxmoment()), std::fabs(sp.minmoment()));
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        if (!d.M_turned) {
+            continue;
+        }
+        const double turn = angleDiffAbs(p->body().degree(), d.M_body);
+        const double speed = d.M_vel.r();
+        ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
+            return turn > (1.0 + r) * moment / (1.0 + speed * type.inertiaMoment()) + 1.0001;
+        });
+    }
 }
 
 }  // namespace tolmo

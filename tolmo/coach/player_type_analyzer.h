@@ -4,7 +4,14 @@
 // determined into its own tables.
 //
 // Every opponent starts with the default type 0; reset() puts one under
-// analysis (type -1) after the opponents announce a substitution.
+// analysis (type -1) after the opponents announce a substitution. Each view
+// that follows the previous one in an unchanged play_on, kick-in, free kick,
+// corner kick or goal kick rules out the types whose physical limits (turn,
+// decay, top speed and acceleration, kickable area) contradict what the
+// player just did; steps in which he was disturbed (collisions, the referee
+// moving him, kicks, tackles) are kept out of the tests they would spoil.
+// When one type is left it is the player's, and a line on the standard
+// output says so; when none is left the analysis starts again.
 #ifndef TOLMO_COACH_PLAYER_TYPE_ANALYZER_H
 #define TOLMO_COACH_PLAYER_TYPE_ANALYZER_H
 
@@ -12,27 +19,66 @@
 #include <vector>
 
 #include "tolmo/common/game_time.h"
+#include "tolmo/geometry/vector_2d.h"
 
 namespace tolmo {
 
+class GlobalPlayerObject;
 class GlobalWorldModel;
 
 class PlayerTypeAnalyzer {
 public:
-    // What the analyzer keeps of one player.
+    // What the analyzer keeps of one player: what he did in the last step,
+    // where the previous view showed him, and which types are ruled out.
     class Data {
     public:
+        // The body direction stored when the player was not in the previous
+        // view.
+        static constexpr double UNKNOWN_BODY = -360.0;
+
+        // Nothing seen yet, type 0, no type ruled out (player_types entries).
         Data();
 
-        // 0 and above: the type taken as the player's; -1: under analysis.
-        int type() const { return M_type; }
+        // --- the last step
+        // The body direction changed by more than 3.5 degrees.
+        bool turned() const { return M_turned; }
+        // The view flags the player as having kicked (protocols that show it).
+        bool kicked() const { return M_kicked; }
+        // The player is seen tackling.
+        bool tackle() const { return M_tackle; }
+        // The referee may have moved the player, or he is off the field.
+        bool maybeReferee() const { return M_maybe_referee; }
+        // The player may have collided with the ball, a player or a post.
+        bool maybeCollide() const { return M_maybe_collide; }
+        // The player kicked or may have kicked the ball.
+        bool maybeKick() const { return M_maybe_kick; }
+
+        // --- the previous view; an invalid position and UNKNOWN_BODY when
+        // the player was not in it.
+        const Vector2D& pos() const { return M_pos; }
+        const Vector2D& vel() const { return M_vel; }
+        double body() const { return M_body; }
+
         // Entry t is 1 when type t is ruled out.
         const std::vector<int>& invalidFlags() const { return M_invalid_flags; }
+        // 0 and above: the type taken as the player's; -1: under analysis.
+        int type() const { return M_type; }
 
         // Starts the analysis afresh: no type ruled out, type -1.
         void setUnknownType();
 
     private:
+        friend class PlayerTypeAnalyzer;
+
+        bool M_turned;
+        bool M_kicked;
+        bool M_tackle;
+        bool M_maybe_referee;
+        bool M_maybe_collide;
+        bool M_maybe_kick;
+        Vector2D M_pos;
+        Vector2D M_vel;
+        double M_body;
         std::vector<int> M_invalid_flags;
         int M_type;
     };
@@ -44,23 +90,55 @@ public:
     PlayerTypeAnalyzer& operator=(const PlayerTypeAnalyzer&) = delete;
 
     // Called once per merged view; a second call at the same world time
-    // does nothing.
+    // does nothing. Allocates nothing once the type vectors have
+    // player_types entries.
     void update();
 
     // Puts opponent `unum` (1 to 11) under analysis; any other number is
     // reported on the error stream and ignored.
     void reset(int unum);
 
-    // The record of opponent `unum`. REQUIRES: 1 <= unum <= 11.
+    // The records of our player and of opponent `unum`.
+    // REQUIRES: 1 <= unum <= 11.
+    const Data& teammateData(int unum) const { return M_teammate_data[unum - 1]; }
     const Data& opponentData(int unum) const { return M_opponent_data[unum - 1]; }
     // The type of opponent `unum`: 0 and above when known, -1 while under
     // analysis and for a number outside 1 to 11.
     int opponentType(int unum) const;
+    // The number of opponents determined so far, by type id.
+    const std::vector<int>& opponentTypeUsedCount() const { return M_opponent_type_used_count; }
 
 private:
+    using DataArray = std::array<Data, 11>;
+    using PlayerPtrs = std::vector<const GlobalPlayerObject*>;
+
+    const PlayerPtrs& teammatesInView() const;
+    const PlayerPtrs& opponentsInView() const;
+
+    void updateLastData();
+    void analyze();
+    void checkTurn();
+    void checkTackle();
+    void checkReferee();
+    void checkCollisions();
+    void checkKick();
+    void checkPlayerDecay();
+    void checkPlayerSpeedMax();
+    void checkTurnMoment();
+
+    // Rules out `type` for every opponent still under analysis.
+    void ruleOutForOthers(int type);
+    // Writes the types still possible for opponent `unum` to the debug log.
+    void logPossibleTypes(int unum, const char* why) const;
+
     const GlobalWorldModel& M_world;
     GameTime M_last_time;  // of the last update()
-    std::array<Data, 11> M_opponent_data;
+    int M_last_playmode;   // the server's play-mode code at the last update()
+    Vector2D M_prev_ball_pos;
+    Vector2D M_prev_ball_vel;
+    DataArray M_teammate_data;
+    DataArray M_opponent_data;
+    std::vector<int> M_opponent_type_used_count;
 };
 
 }  // namespace tolmo

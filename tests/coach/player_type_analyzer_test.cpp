@@ -1,0 +1,880 @@
+#include "tolmo/coach/player_type_analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_data.h"
+#include "tolmo/coach/global_player_object.h"
+#include "tolmo/coach/global_visual_sensor.h"
+#include "tolmo/coach/global_world_model.h"
+#include "tolmo/common/game_mode.h"
+#include "tolmo/common/logger.h"
+#include "tolmo/common/player_param.h"
+#include "tolmo/common/player_type.h"
+#include "tolmo/common/server_param.h"
+
+namespace tolmo {
+namespace {
+
+using test::dataLines;
+using Ids = std::vector<int>;
+
+enum Team { US, THEM };
+
+// One player in a view.
+struct P {
+    Team team;
+    int unum;
+    Vector2D pos;
+    Vector2D vel;
+    double body;
+    const char* flags;
+};
+
+P us(int unum, Vector2D pos, Vector2D vel = Vector2D(), double body = 0.0, const char* flags = "")
+{
+    return P{US, unum, pos, vel, body, flags};
+}
+
+P them(int unum, Vector2D pos, Vector2D vel = Vector2D(), double body = 0.0, const char* flags = "")
+{
+    return P{THEM, unum, pos, vel, body, flags};
+}
+
+struct Ball {
+    Vector2D pos;
+    Vector2D vel;
+};
+
+struct View {
+    Ball ball;
+    std::vector<P> players;
+};
+
+// What one view printed.
+struct Printed {
+    std::string out;
+    std::string err;
+};
+
+std::string num(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%.6f", v);
+    return buf;
+}
+
+// A coach that follows a game view by view: our team is "Ours", the other
+// "Theirs". The first view of a play mode is taken at cycle 100.
+class Game {
+public:
+    explicit Game(int version = 14, SideID our_side = LEFT)
+        : M_version(version), M_our_side(our_side)
+    {
+        world.init(our_side, version);
+    }
+
+    SideID theirSide() const { return M_our_side == LEFT ? RIGHT : LEFT; }
+
+    // The opponents announce a substitution with a type we are not told.
+    void substitute(int unum) { world.setPlayerType(theirSide(), unum, -1); }
+
+    void mode(const std::string& word)
+    {
+        GameMode mode = world.gameMode();
+        ASSERT_TRUE(mode.update(word, GameTime(M_cycle, 0))) << word;
+        testing::internal::CaptureStderr();
+        world.updateGameMode(mode, GameTime(M_cycle, 0));
+        testing::internal::GetCapturedStderr();
+    }
+
+    // Sets the play mode and shows `first` twice, so that the next view is
+    // compared with it.
+    void start(const View& first, const std::string& word = "play_on")
+    {
+        M_cycle = 100;
+        mode(word);
+        show(first, M_cycle);
+        show(first);
+    }
+
+    // The next view, one cycle on.
+    Printed show(const View& view) { return show(view, M_cycle + 1); }
+
+    Printed show(const View& view, long cycle)
+    {
+        M_cycle = cycle;
+        const std::string msg = text(view);
+        GlobalVisualSensor sensor;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        sensor.parse(msg.c_str(), M_version, GameTime(cycle, 0));
+        world.updateAfterSeeGlobal(sensor, GameTime(cycle, 0));
+        Printed printed;
+        printed.err = testing::internal::GetCapturedStderr();
+        printed.out = testing::internal::GetCapturedStdout();
+        return printed;
+    }
+
+    // A cycle whose view never arrives.
+    void miss() { ++M_cycle; }
+
+    const PlayerTypeAnalyzer& analyzer() const { return world.playerTypeAnalyzer(); }
+    const PlayerTypeAnalyzer::Data& opponent(int unum) const { return analyzer().opponentData(unum); }
+
+    Ids ruledOut(int unum) const
+    {
+        Ids ids;
+        const std::vector<int>& flags = opponent(unum).invalidFlags();
+        for (std::size_t t = 0; t < flags.size(); ++t) {
+            if (flags[t] != 0) {
+                ids.push_back(static_cast<int>(t));
+            }
+        }
+        return ids;
+    }
+
+    GlobalWorldModel world;
+
+private:
+    std::string name(Team team) const
+    {
+        return team == US ? "\"Ours\"" : "\"Theirs\"";
+    }
+
+    std::string entry(const P& p) const
+    {
+        return "((p " + name(p.team) + ' ' + std::to_string(p.unum) + ") " + num(p.pos.x) + ' ' + num(p.pos.y)
+            + ' ' + num(p.vel.x) + ' ' + num(p.vel.y) + ' ' + num(p.body) + " 0" + (*p.flags ? " " : "")
+            + p.flags + ')';
+    }
+
+    // The left team comes first, as the server sends it; a view without a
+    // left player gets a left goalie far from the play.
+    std::string text(const View& view) const
+    {
+        const Team left = M_our_side == LEFT ? US : THEM;
+        std::string msg = "(see_global " + std::to_string(M_cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) "
+            + num(view.ball.pos.x) + ' ' + num(view.ball.pos.y) + ' ' + num(view.ball.vel.x) + ' '
+            + num(view.ball.vel.y) + ')';
+        bool any_left = false;
+        for (const P& p : view.players) {
+            if (p.team == left) {
+                msg += ' ' + entry(p);
+                any_left = true;
+            }
+        }
+        if (!any_left) {
+            msg += ' ' + entry(P{left, 1, Vector2D(-50.0, -30.0), Vector2D(), 0.0, ""});
+        }
+        for (const P& p : view.players) {
+            if (p.team != left) {
+                msg += ' ' + entry(p);
+            }
+        }
+        return msg + ')';
+    }
+
+    int M_version;
+    SideID M_our_side;
+    long M_cycle = 99;
+};
+
+// Every test reads the parameters and the 18 player types of a real server
+// and puts the defaults back at its end.
+class PlayerTypeAnalyzerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetParams();
+        testing::internal::CaptureStderr();  // parameters this coach does not register
+        const bool server_ok = ServerParam::instance().parse(dataLines("server_param.txt").at(0).c_str(), 14.0);
+        const bool player_ok = PlayerParam::instance().parse(dataLines("player_param.txt").at(0).c_str(), 14.0);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(server_ok);
+        ASSERT_TRUE(player_ok);
+        ASSERT_EQ(18, PlayerParam::instance().playerTypes());
+        ASSERT_EQ(1, PlayerParam::instance().ptMax());
+        PlayerTypeSet::instance().resetDefaultType();
+        for (const std::string& line : dataLines("player_types.txt")) {
+            PlayerTypeSet::instance().insert(PlayerType(line.c_str(), 14.0));
+        }
+        ASSERT_EQ(18u, PlayerTypeSet::instance().playerTypeMap().size());
+    }
+
+    void TearDown() override { resetParams(); }
+
+    static void resetParams()
+    {
+        ServerParam::instance().resetToDefaults();
+        PlayerParam::instance().resetToDefaults();
+        PlayerTypeSet::instance().clear();
+        PlayerTypeSet::instance().resetDefaultType();
+    }
+
+    static void setPlayerParams(const std::string& items)
+    {
+        ASSERT_TRUE(PlayerParam::instance().parse(("(player_param " + items + ")").c_str(), 14.0)) << items;
+    }
+};
+
+// An opponent who starts from rest and covers 0.65 m in one step: faster
+// than eleven of the types can accelerate.
+const Vector2D kRest(20.0, 10.0);
+const Vector2D kRushed(20.65, 10.0);
+const Vector2D kRushedVel(0.26, 0.0);
+const Ids kRushRulesOut = {1, 2, 4, 5, 6, 9, 10, 11, 13, 14, 15};
+
+const Ball kBallAtRest{Vector2D(0.0, 0.0), Vector2D(0.0, 0.0)};
+
+TEST_F(PlayerTypeAnalyzerTest, TurnIsABodyChangeBeyondTheViewsRounding)
+{
+    struct Row {
+        double before;
+        double after;
+        bool turned;
+    };
+    const Row rows[] = {
+        {44.0, 45.0, false},     // a hundredth of a degree across a rounding boundary
+        {10.0, 13.0, false},     // a tired player's drift while dashing
+        {10.0, 13.6, true},
+        {0.0, -4.0, true},
+        {179.0, -179.0, false},  // two degrees across the back
+        {170.0, -133.0, true},
+    };
+    Game game;
+    View before{kBallAtRest, {}};
+    View after{kBallAtRest, {}};
+    int unum = 1;
+    for (const Row& row : rows) {
+        const Vector2D pos(-30.0 + 5.0 * unum, 20.0);
+        before.players.push_back(them(unum, pos, Vector2D(), row.before));
+        after.players.push_back(them(unum, pos, Vector2D(), row.after));
+        ++unum;
+    }
+    // Our players count too; one who was not in the previous view has not turned.
+    before.players.push_back(us(2, Vector2D(-20.0, -20.0), Vector2D(), 0.0));
+    after.players.push_back(us(2, Vector2D(-20.0, -20.0), Vector2D(), 20.0));
+    after.players.push_back(them(11, Vector2D(20.0, -20.0), Vector2D(), 90.0));
+
+    game.start(before);
+    game.show(after);
+
+    unum = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.before) + " -> " + std::to_string(row.after));
+        EXPECT_EQ(row.turned, game.opponent(unum).turned());
+        ++unum;
+    }
+    EXPECT_TRUE(game.analyzer().teammateData(2).turned());
+    EXPECT_FALSE(game.opponent(11).turned());
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PossibleCollisionKeepsTheMoveOutOfTheSpeedTest)
+{
+    // Opponent 7 rushes from kRest to kRushed; another player or the ball
+    // may be near him.
+    struct Row {
+        const char* what;
+        Ball ball;
+        std::vector<P> before;  // besides opponent 7
+        std::vector<P> after;
+        bool collide;
+    };
+    const Ball far_ball = kBallAtRest;
+    const Row rows[] = {
+        {"alone", far_ball, {}, {}, false},
+        {"ball 0.40 m away", {kRushed + Vector2D(0.0, 0.40), Vector2D()}, {}, {}, true},
+        {"ball 0.41 m away", {kRushed + Vector2D(0.0, 0.41), Vector2D()}, {}, {}, false},
+        {"opponent 0.95 m away now",
+         far_ball,
+         {them(8, kRushed + Vector2D(0.0, 0.95))},
+         {them(8, kRushed + Vector2D(0.0, 0.95))},
+         true},
+        {"teammate 0.95 m away now",
+         far_ball,
+         {us(3, kRushed + Vector2D(0.0, 0.95))},
+         {us(3, kRushed + Vector2D(0.0, 0.95))},
+         true},
+        {"teammate 1.05 m away now, 0.7 m before",
+         far_ball,
+         {us(3, kRest + Vector2D(0.0, 0.70))},
+         {us(3, kRushed + Vector2D(0.0, 1.05))},
+         false},
+        {"in contact before, 0.9 m apart now",
+         far_ball,
+         {us(3, kRest + Vector2D(0.0, 0.61))},
+         {us(3, kRushed + Vector2D(0.0, 0.90))},
+         true},
+        {"in contact before, 1.5 m apart now",
+         far_ball,
+         {them(8, kRest + Vector2D(0.0, -0.61))},
+         {them(8, kRushed + Vector2D(0.0, -1.5))},
+         true},
+        {"contact partner not in the view before",
+         far_ball,
+         {},
+         {them(8, kRushed + Vector2D(0.0, -1.5))},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game;
+        game.substitute(7);
+        View before{row.ball, row.before};
+        before.players.push_back(them(7, kRest));
+        View after{row.ball, row.after};
+        after.players.push_back(them(7, kRushed, kRushedVel));
+        game.start(before);
+        game.show(after);
+        EXPECT_EQ(row.collide, game.opponent(7).maybeCollide());
+        EXPECT_EQ(row.collide ? Ids{} : kRushRulesOut, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, NearAGoalPostIsAPossibleCollision)
+{
+    struct Row {
+        Vector2D pos;
+        bool collide;
+    };
+    const Row rows[] = {
+        {Vector2D(51.0, 7.5), true},
+        {Vector2D(-51.0, -7.5), true},
+        {Vector2D(51.0, 3.0), false},
+        {Vector2D(48.0, 7.5), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.pos.x) + ", " + std::to_string(row.pos.y));
+        Game game;
+        const View view{kBallAtRest, {them(7, row.pos)}};
+        game.start(view);
+        game.show(view);
+        EXPECT_EQ(row.collide, game.opponent(7).maybeCollide());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, LoneKickerRulesOutTypesThatCouldNotReachTheBall)
+{
+    // The ball rests at the origin; opponent 7 stands `dist` metres from it
+    // and the ball leaves sideways.
+    struct Row {
+        const char* what;
+        double dist;
+        bool teammate_kicks;
+        bool crowded;  // opponent 8 stands 0.9 m from him
+        Ball before;
+        Ball after;
+        Ids ruled_out;
+    };
+    const Ball kicked{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)};
+    const Ball rolling{Vector2D(0.0, 0.0), Vector2D(0.5, 0.0)};
+    const Row rows[] = {
+        {"1.1 m", 1.1, false, false, kBallAtRest, kicked, {0, 1, 4, 5, 6, 7, 9, 11, 14, 15, 16}},
+        {"1.05 m", 1.05, false, false, kBallAtRest, kicked, {5, 6, 7, 11, 14}},
+        {"just beyond the default reach", 1.0855, false, false, kBallAtRest, kicked,
+         {1, 4, 5, 6, 7, 9, 11, 14, 15}},
+        {"a teammate kicked too", 1.1, true, false, kBallAtRest, kicked, {}},
+        {"he may have collided", 1.1, false, true, kBallAtRest, kicked, {}},
+        {"the ball was not kicked", 1.1, false, false, kBallAtRest, kBallAtRest, {}},
+        {"the ball rolled on within its noise", 1.1, false, false, rolling,
+         {Vector2D(0.52, 0.0), Vector2D(0.48, 0.0)}, {}},
+        {"the ball rolled on beyond its noise", 1.1, false, false, rolling, {Vector2D(0.5, 0.0), Vector2D(0.5, 0.0)},
+         {0, 1, 4, 5, 6, 7, 9, 11, 14, 15, 16}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game;
+        game.substitute(7);
+        const P teammate = us(2, Vector2D(-0.9, 0.0), Vector2D(), 0.0, row.teammate_kicks ? "k" : "");
+        View before{row.before, {us(2, Vector2D(-0.9, 0.0)), them(7, Vector2D(row.dist, 0.0))}};
+        View after{row.after, {teammate, them(7, Vector2D(row.dist, 0.0), Vector2D(), 0.0, "k")}};
+        if (row.crowded) {
+            before.players.push_back(them(8, Vector2D(row.dist, -0.9)));
+            after.players.push_back(them(8, Vector2D(row.dist, -0.9)));
+        }
+        game.start(before);
+        const Printed printed = game.show(after);
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+        EXPECT_TRUE(game.opponent(7).kicked());
+        EXPECT_TRUE(game.opponent(7).maybeKick());
+        EXPECT_EQ("", printed.out);
+        EXPECT_EQ("", printed.err);
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, KickFlagDecidesTheKickerFromProtocol13)
+{
+    // Ball at the origin kicked sideways; opponent 7 stands 1.05 m from it,
+    // teammate 2 0.8 m or 3 m away.
+    struct Row {
+        int version;
+        const char* opponent_flags;
+        const char* teammate_flags;
+        double teammate_dist;
+        double opponent_dist;
+        Ids ruled_out;
+    };
+    const Ids reach_1_05 = {5, 6, 7, 11, 14};
+    const Row rows[] = {
+        {14, "k", "", 0.8, 1.05, reach_1_05},  // the flag names the kicker
+        {14, "", "k", 0.8, 1.05, {}},          // our player kicked
+        {14, "", "", 3.0, 1.05, {}},           // nobody is flagged
+        {13, "k", "", 0.8, 1.05, reach_1_05},
+        {12, "k", "", 0.8, 1.05, {}},          // both could reach: no lone kicker
+        {12, "", "", 3.0, 1.05, reach_1_05},   // only he could reach
+        {12, "k", "", 3.0, 1.5, {}},           // nobody could reach
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + " opponent '" + row.opponent_flags + "' teammate '"
+                     + row.teammate_flags + "' at " + std::to_string(row.teammate_dist));
+        Game game(row.version);
+        game.substitute(7);
+        const Vector2D teammate_pos(-row.teammate_dist, 0.0);
+        const Vector2D opponent_pos(row.opponent_dist, 0.0);
+        game.start(View{kBallAtRest, {us(2, teammate_pos), them(7, opponent_pos)}});
+        game.show(View{{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)},
+                       {us(2, teammate_pos, Vector2D(), 0.0, row.teammate_flags),
+                        them(7, opponent_pos, Vector2D(), 0.0, row.opponent_flags)}});
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+        EXPECT_EQ(row.version >= 13 && *row.opponent_flags, game.opponent(7).kicked());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, TurnBeyondTheInertiaLimit)
+{
+    // Teammate 3 stands 0.9 m away, a possible collision, which keeps the
+    // decay test out; a collision does not lift the turn limit.
+    struct Row {
+        double speed;
+        double before;
+        double after;
+        Ids ruled_out;
+    };
+    const Ids limit_57 = {3, 4, 7, 8, 9, 10, 11, 12, 15};
+    const Row rows[] = {
+        {0.5, 0.0, 60.0, {0, 1, 3, 4, 7, 8, 9, 10, 11, 12, 15}},
+        {0.5, 10.0, -47.0, limit_57},
+        {0.5, 170.0, -133.0, limit_57},  // across the back
+        {0.5, 0.0, 3.0, {}},             // no turn
+        {0.0, 0.0, 170.0, {}},           // from standstill every type turns that far
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.speed) + ": " + std::to_string(row.before) + " -> "
+                     + std::to_string(row.after));
+        Game game;
+        game.substitute(7);
+        const Vector2D pos = kRest + Vector2D(row.speed / 0.4, 0.0);
+        game.start(View{kBallAtRest,
+                        {us(3, kRest + Vector2D(0.0, 0.9)), them(7, kRest, Vector2D(row.speed, 0.0), row.before)}});
+        game.show(View{kBallAtRest,
+                       {us(3, pos + Vector2D(0.0, 0.9)), them(7, pos, Vector2D(row.speed * 0.4, 0.0), row.after)}});
+        EXPECT_TRUE(game.opponent(7).maybeCollide());
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, DecayContradictionsAfterTurnKickOrTackle)
+{
+    // From 0.5 m per cycle to 0.2 without a dash: only decays between 0.36
+    // and 0.44 explain it.
+    const Ids decay_rules_out = {2, 5, 6, 9, 11, 13, 16, 17};
+    struct Row {
+        const char* what;
+        int version;
+        double body_after;
+        const char* flags;
+        Ids ruled_out;
+    };
+    const Row rows[] = {
+        {"turned", 14, 30.0, "", decay_rules_out},
+        {"kicked", 14, 0.0, "k", decay_rules_out},
+        {"tackling", 14, 0.0, "t", decay_rules_out},
+        {"kick flag not shown below 13: a dash", 12, 0.0, "k", {}},
+        {"dashed", 14, 0.0, "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game(row.version);
+        game.substitute(7);
+        game.start(View{kBallAtRest, {them(7, kRest, Vector2D(0.5, 0.0))}});
+        game.show(View{kBallAtRest, {them(7, kRest + Vector2D(0.5, 0.0), Vector2D(0.2, 0.0), row.body_after,
+                                          row.flags)}});
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
+{
+    struct Row {
+        Vector2D prev_vel;
+        Vector2D move;
+        Vector2D vel;
+        Ids ruled_out;
+    };
+    const Row rows[] = {
+        {Vector2D(0.0, 0.0), Vector2D(0.65, 0.0), kRushedVel, kRushRulesOut},       // acceleration
+        {Vector2D(0.5, 0.0), Vector2D(1.0, 0.0), Vector2D(0.4, 0.0), {1, 2, 5, 6, 10, 11, 13, 14}},  // distance
+        {Vector2D(0.4, 0.0), Vector2D(0.9, 0.0), Vector2D(0.36, 0.0), {5, 6, 11, 14}},
+        {Vector2D(0.4, 0.0), Vector2D(0.5, 0.0), Vector2D(0.2, 0.0), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.move.x));
+        Game game;
+        game.substitute(7);
+        game.start(View{kBallAtRest, {them(7, kRest, row.prev_vel)}});
+        game.show(View{kBallAtRest, {them(7, kRest + row.move, row.vel)}});
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PlayerBackInViewIsNotComparedWithWhereHeWasBefore)
+{
+    Game game;
+    game.substitute(7);
+    game.start(View{kBallAtRest, {them(7, kRest)}});
+    game.show(View{kBallAtRest, {them(8, Vector2D(-20.0, 0.0))}});
+    EXPECT_EQ("", game.show(View{kBallAtRest, {them(7, kRest + Vector2D(5.0, 0.0), Vector2D(0.3, 0.0))}}).out);
+    EXPECT_EQ(Ids{}, game.ruledOut(7));
+
+    // From then on he is compared view by view again.
+    game.show(View{kBallAtRest, {them(7, kRest + Vector2D(5.0, 0.0) + Vector2D(0.91, 0.0), Vector2D(0.364, 0.0))}});
+    EXPECT_FALSE(game.ruledOut(7).empty());
+}
+
+TEST_F(PlayerTypeAnalyzerTest, RefereeMayHaveMovedThePlayer)
+{
+    // Opponent 7 rushes 0.65 m from rest to `pos`.
+    struct Row {
+        const char* mode;
+        SideID our_side;
+        Vector2D ball;
+        Vector2D pos;
+        bool referee;
+    };
+    const Row rows[] = {
+        {"free_kick_l", LEFT, Vector2D(0.0, 0.0), Vector2D(11.0, 0.0), true},   // our free kick
+        {"free_kick_l", LEFT, Vector2D(0.0, 0.0), Vector2D(13.0, 0.0), false},
+        {"free_kick_r", LEFT, Vector2D(0.0, 0.0), Vector2D(5.0, 0.0), false},   // theirs
+        {"free_kick_r", RIGHT, Vector2D(0.0, 0.0), Vector2D(5.0, 0.0), true},   // ours from the right
+        {"kick_in_l", LEFT, Vector2D(0.0, 34.0), Vector2D(-5.0, 30.0), true},
+        {"corner_kick_l", LEFT, Vector2D(52.5, 34.0), Vector2D(45.0, 25.0), true},
+        {"goal_kick_l", LEFT, Vector2D(-47.0, 5.0), Vector2D(-36.0, 15.0), true},  // in our penalty area
+        {"goal_kick_l", LEFT, Vector2D(-47.0, 5.0), Vector2D(-30.0, 15.0), false},
+        {"goal_kick_l", LEFT, Vector2D(-47.0, 5.0), Vector2D(-36.0, 23.0), false},
+        {"goal_kick_r", LEFT, Vector2D(47.0, 5.0), Vector2D(-36.0, 15.0), false},
+        {"play_on", LEFT, Vector2D(0.0, 0.0), Vector2D(5.0, 0.0), false},
+        {"play_on", LEFT, Vector2D(0.0, 0.0), Vector2D(56.0, 0.0), true},       // off the field
+        {"play_on", LEFT, Vector2D(0.0, 0.0), Vector2D(0.0, -37.5), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.mode) + (row.our_side == LEFT ? " left " : " right ")
+                     + std::to_string(row.pos.x) + ", " + std::to_string(row.pos.y));
+        Game game(14, row.our_side);
+        game.substitute(7);
+        const Ball ball{row.ball, Vector2D()};
+        game.start(View{ball, {them(7, row.pos - Vector2D(0.65, 0.0))}}, row.mode);
+        game.show(View{ball, {them(7, row.pos, kRushedVel)}});
+        EXPECT_EQ(row.referee, game.opponent(7).maybeReferee());
+        EXPECT_EQ(row.referee ? Ids{} : kRushRulesOut, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyConsecutiveViewsInOneOpenPlayMode)
+{
+    struct Row {
+        const char* first;
+        const char* then;  // the mode of the analysed view
+        bool gap;
+        bool analysed;
+    };
+    const Row rows[] = {
+        {"play_on", "play_on", false, true},
+        {"kick_in_r", "kick_in_r", false, true},
+        {"free_kick_r", "free_kick_r", false, true},
+        {"corner_kick_r", "corner_kick_r", false, true},
+        {"goal_kick_r", "goal_kick_r", false, true},
+        {"play_on", "play_on", true, false},
+        {"play_on", "kick_in_r", false, false},
+        {"kick_in_r", "kick_in_l", false, false},
+        {"kick_off_l", "kick_off_l", false, false},
+        {"before_kick_off", "before_kick_off", false, false},
+        {"foul_charge_l", "foul_charge_l", false, false},
+        {"indirect_free_kick_r", "indirect_free_kick_r", false, false},
+        {"penalty_taken_l", "penalty_taken_l", false, false},
+        {"goalie_catch_ball_r", "goalie_catch_ball_r", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + " -> " + row.then + (row.gap ? " after a gap" : ""));
+        Game game;
+        game.substitute(7);
+        game.start(View{kBallAtRest, {them(7, kRest)}}, row.first);
+        if (std::string(row.then) != row.first) {
+            game.mode(row.then);
+        }
+        if (row.gap) {
+            game.miss();
+        }
+        game.show(View{kBallAtRest, {them(7, kRushed, kRushedVel)}});
+        EXPECT_EQ(row.analysed ? kRushRulesOut : Ids{}, game.ruledOut(7));
+
+        // The view after a change or a gap is compared again.
+        if (!row.analysed && (row.gap || std::string(row.then) == "kick_in_r")) {
+            game.show(View{kBallAtRest, {them(7, kRushed + Vector2D(0.91, 0.0), Vector2D(0.364, 0.0))}});
+            EXPECT_FALSE(game.ruledOut(7).empty());
+        }
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, DeterminesTheLastTypeAndRestartsWithNone)
+{
+    // A lone kick from 1.169 m leaves type 3 alone; from 1.2 m no type.
+    struct Row {
+        SideID our_side;
+        double dist;
+        const char* line;
+        int type;
+    };
+    const Row rows[] = {
+        {LEFT, 1.169, "[102, 0] Ours Coach: determined opponent 7 type = 3\n", 3},
+        {RIGHT, 1.169, "[102, 0] Ours Coach: determined opponent 7 type = 3\n", 3},
+        {LEFT, 1.2, "[102, 0] Ours Coach: no player type for opponent 7. restart analysis.\n", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        Game game(14, row.our_side);
+        game.substitute(7);
+        const double x = row.our_side == LEFT ? row.dist : -row.dist;
+        const P ours = us(5, Vector2D(-30.0, -30.0));  // the view names our team
+        game.start(View{kBallAtRest, {ours, them(7, Vector2D(x, 0.0))}});
+        const Printed printed = game.show(
+            View{{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)}, {ours, them(7, Vector2D(x, 0.0), Vector2D(), 0.0, "k")}});
+        EXPECT_EQ(row.line, printed.out);
+        EXPECT_EQ("", printed.err);
+        EXPECT_EQ(row.type, game.analyzer().opponentType(7));
+        EXPECT_EQ(row.type, game.world.playerTypeId(game.theirSide(), 7));
+        EXPECT_EQ(row.type, game.world.opponent(7)->type());
+        if (row.type < 0) {
+            EXPECT_EQ(Ids{}, game.ruledOut(7));
+            EXPECT_EQ(std::vector<int>(18, 0), game.analyzer().opponentTypeUsedCount());
+        } else {
+            EXPECT_EQ(1, game.analyzer().opponentTypeUsedCount().at(3));
+        }
+
+        // Nothing more is said while he stays as he is.
+        EXPECT_EQ("", game.show(View{kBallAtRest, {ours, them(7, Vector2D(x, 0.0))}}).out);
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PlayerTheRefereeMayHaveMovedIsJudgedLater)
+{
+    // Just off the field he kicks from 1.169 m, which leaves type 3 alone.
+    Game game;
+    game.substitute(7);
+    const Vector2D off_field(55.6, 0.0);
+    game.start(View{{Vector2D(55.6 - 1.169, 0.0), Vector2D()}, {them(7, off_field)}});
+    const Printed kick = game.show(
+        View{{Vector2D(55.6 - 1.169, 1.0), Vector2D(0.0, 0.94)}, {them(7, off_field, Vector2D(), 0.0, "k")}});
+    EXPECT_TRUE(game.opponent(7).maybeReferee());
+    EXPECT_EQ("", kick.out);
+    EXPECT_EQ(-1, game.analyzer().opponentType(7));
+
+    const Printed back = game.show(
+        View{{Vector2D(55.6 - 1.169, 1.94), Vector2D(0.0, 0.8836)}, {them(7, Vector2D(55.4, 0.0), Vector2D(-0.08, 0.0))}});
+    EXPECT_EQ("[103, 0] Ours Coach: determined opponent 7 type = 3\n", back.out);
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForTheOthers)
+{
+    struct Row {
+        const char* params;
+        int type;  // the type opponent 7 turns out to have
+        bool others_lose_it;
+    };
+    const Row rows[] = {
+        {"(pt_max 1)", 3, true},
+        {"(pt_max 2)", 3, false},
+        {"(pt_max 1)(allow_mult_default_type 0)", 0, true},
+        {"(pt_max 1)(allow_mult_default_type 1)", 0, false},  // any number may play the default type
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.params);
+        setPlayerParams(row.params);
+        Game game;
+        game.substitute(7);
+        game.substitute(8);
+        game.substitute(9);
+        const P still_8 = them(8, Vector2D(20.0, 20.0));
+        const P still_9 = them(9, Vector2D(-20.0, 20.0));
+        const Ball kicked{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)};
+        if (row.type == 3) {
+            // A lone kick from 1.169 m.
+            game.start(View{kBallAtRest, {them(7, Vector2D(1.169, 0.0)), still_8, still_9}});
+            game.show(View{kicked, {them(7, Vector2D(1.169, 0.0), Vector2D(), 0.0, "k"), still_8, still_9}});
+        } else {
+            // A lone kick from 1.084 m, then a turn of 57 degrees at 0.5 m per
+            // cycle that slows him to 0.2: only the default type does all.
+            game.start(View{kBallAtRest, {them(7, Vector2D(1.084, 0.0)), still_8, still_9}});
+            game.show(View{kicked, {them(7, Vector2D(1.084, 0.0), Vector2D(0.5, 0.0), 0.0, "k"), still_8, still_9}});
+            EXPECT_EQ(-1, game.analyzer().opponentType(7));
+            game.show(View{{Vector2D(0.0, 1.94), Vector2D(0.0, 0.8836)},
+                           {them(7, Vector2D(1.584, 0.0), Vector2D(0.2, 0.0), 57.0), still_8, still_9}});
+        }
+        EXPECT_EQ(row.type, game.analyzer().opponentType(7));
+        for (int unum : {8, 9}) {
+            const std::vector<int>& flags = game.opponent(unum).invalidFlags();
+            EXPECT_EQ(row.others_lose_it ? 1 : 0, flags.at(static_cast<std::size_t>(row.type))) << unum;
+            EXPECT_EQ(row.others_lose_it ? 1u : 0u, game.ruledOut(unum).size()) << unum;
+        }
+    }
+}
+
+// Collects the analyzer's debug log lines of one test.
+class AnalyzerLog {
+public:
+    AnalyzerLog()
+        : M_path(testing::TempDir() + "player_type_analyzer_test.log")
+    {
+        dlog.open(M_path);
+        dlog.setLogFlag(&M_time, Logger::ANALYZER, true);
+    }
+    ~AnalyzerLog()
+    {
+        dlog.close();
+        dlog.setLogFlag(nullptr, Logger::ANALYZER, false);
+        std::remove(M_path.c_str());
+    }
+
+    std::vector<std::string> lines()
+    {
+        dlog.flush();
+        std::ifstream in(M_path);
+        std::vector<std::string> result;
+        for (std::string line; std::getline(in, line);) {
+            result.push_back(line);
+        }
+        return result;
+    }
+
+private:
+    std::string M_path;
+    GameTime M_time{0, 0};
+};
+
+TEST_F(PlayerTypeAnalyzerTest, LogsThePossibleTypesWhenTheyChange)
+{
+    AnalyzerLog log;
+    Game game;
+    game.substitute(7);
+    const std::string prefix = "0 524288 M player_type_analyzer.cpp: ";
+    EXPECT_EQ(std::vector<std::string>{prefix
+                                       + "(reset) opponent 7 possible types: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17"},
+              log.lines());
+
+    game.start(View{kBallAtRest, {them(7, Vector2D(1.1, 0.0))}});
+    const View after_kick{{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)}, {them(7, Vector2D(1.1, 0.0), Vector2D(), 0.0, "k")}};
+    game.show(after_kick);
+    EXPECT_EQ(prefix + "(analyze) opponent 7 possible types: 2 3 8 10 12 13 17", log.lines().back());
+    EXPECT_EQ(2u, log.lines().size());
+
+    // Nothing changes, nothing is logged.
+    game.show(View{{Vector2D(0.0, 1.94), Vector2D(0.0, 0.8836)}, {them(7, Vector2D(1.1, 0.0))}});
+    EXPECT_EQ(2u, log.lines().size());
+}
+
+TEST_F(PlayerTypeAnalyzerTest, LogsTheDeterminedTypeAndTheRestart)
+{
+    AnalyzerLog log;
+    const std::string prefix = "0 524288 M player_type_analyzer.cpp: ";
+    struct Row {
+        double dist;
+        const char* line;
+    };
+    const Row rows[] = {
+        {1.169, "(determined) opponent 7 possible types: 3"},
+        {1.2, "(restart) opponent 7 possible types: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        Game game;
+        game.substitute(7);
+        game.start(View{kBallAtRest, {them(7, Vector2D(row.dist, 0.0))}});
+        game.show(View{{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)}, {them(7, Vector2D(row.dist, 0.0), Vector2D(), 0.0, "k")}});
+        EXPECT_EQ(prefix + row.line, log.lines().back());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, IllegalUniformNumberInTheViewIsReported)
+{
+    Game game;
+    game.substitute(7);
+    const View view{kBallAtRest, {them(7, kRest), them(12, Vector2D(-10.0, 0.0)), them(0, Vector2D(-20.0, 0.0))}};
+    game.start(view);
+    const Printed printed = game.show(View{kBallAtRest, {them(7, kRushed, kRushedVel), them(12, Vector2D(-10.0, 0.0)),
+                                                         them(0, Vector2D(-20.0, 0.0))}});
+    for (int unum : {12, 0}) {
+        const std::string tail = " Illegal uniform number " + std::to_string(unum) + "\n";
+        const std::string::size_type at = printed.err.find(tail);
+        ASSERT_NE(std::string::npos, at) << printed.err;
+        const std::string::size_type line_start = printed.err.rfind('\n', at);
+        const std::string line = printed.err.substr(line_start == std::string::npos ? 0 : line_start + 1);
+        EXPECT_EQ(0u, line.rfind("player_type_analyzer", 0)) << printed.err;
+    }
+    EXPECT_EQ(2, std::count(printed.err.begin(), printed.err.end(), '\n')) << printed.err;
+    EXPECT_EQ(kRushRulesOut, game.ruledOut(7));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, GarbageViewsNeverBreakIt)
+{
+    std::mt19937 rng(20240611);
+    const char* const values[] = {"0", "1.1", "-0.4", "52.5", "-60", "1e308", "-1e308", "inf", "-inf", "nan", "0.6"};
+    const char* const flags[] = {"", " k", " t", " k t", " f", " 33"};
+    auto pick = [&](const auto& arr) {
+        return arr[std::uniform_int_distribution<std::size_t>(0, std::size(arr) - 1)(rng)];
+    };
+
+    for (int version : {12, 14}) {
+        Game game(version);
+        for (int unum = 1; unum <= 11; ++unum) {
+            game.substitute(unum);
+        }
+        game.mode("play_on");
+        for (long cycle = 1; cycle <= 300; ++cycle) {
+            std::string msg = "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) "
+                + pick(values) + ' ' + pick(values) + ' ' + pick(values) + ' ' + pick(values) + ")";
+            const int players = std::uniform_int_distribution<int>(0, 25)(rng);
+            for (int i = 0; i < players; ++i) {
+                const int unum = std::uniform_int_distribution<int>(-1, 13)(rng);
+                msg += std::string(" ((p \"") + (i % 2 == 0 ? "Ours" : "Theirs") + "\" " + std::to_string(unum) + ") ";
+                for (int v = 0; v < 6; ++v) {
+                    msg += std::string(pick(values)) + ' ';
+                }
+                msg += std::string(pick(flags)) + ')';
+            }
+            msg += ')';
+            GlobalVisualSensor sensor;
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            sensor.parse(msg.c_str(), version, GameTime(cycle, 0));
+            game.world.updateAfterSeeGlobal(sensor, GameTime(cycle, 0));
+            testing::internal::GetCapturedStderr();
+            testing::internal::GetCapturedStdout();
+        }
+        for (int unum = 1; unum <= 11; ++unum) {
+            EXPECT_EQ(18u, game.opponent(unum).invalidFlags().size());
+            EXPECT_GE(game.analyzer().opponentType(unum), -1);
+            EXPECT_LT(game.analyzer().opponentType(unum), 18);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolmo
