@@ -172,6 +172,26 @@ TEST(AudioMemory, PlayerHistoryKeepsTheLastThirty)
     EXPECT_EQ(Vector2D(30.0, 0.0), memory.player()[0].pos);
 }
 
+TEST(AudioMemory, PlayerHistoryStaysInOrderOverManyWraps)
+{
+    AudioMemory memory;
+    const int heard = 3 * static_cast<int>(AudioMemory::MAX_PLAYER_RECORD) + 7;
+    for (int i = 0; i < heard; ++i) {
+        memory.setPlayer(1, 2, Vector2D(i, 0.0), GameTime(i, 0));
+    }
+    const AudioMemory::PlayerRecord& history = memory.playerRecord();
+    ASSERT_EQ(AudioMemory::MAX_PLAYER_RECORD, history.size());
+    int expected = heard - static_cast<int>(AudioMemory::MAX_PLAYER_RECORD);
+    EXPECT_EQ(GameTime(expected, 0), history.front().first);
+    EXPECT_EQ(GameTime(heard - 1, 0), history.back().first);
+    for (const auto& entry : history) {
+        EXPECT_EQ(GameTime(expected, 0), entry.first);
+        EXPECT_EQ(Vector2D(expected, 0.0), entry.second.pos);
+        ++expected;
+    }
+    EXPECT_EQ(heard, expected);
+}
+
 TEST(AudioMemory, StoresEveryOtherKind)
 {
     AudioMemory memory;

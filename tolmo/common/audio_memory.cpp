@@ -49,10 +49,18 @@ void AudioMemory::store(std::vector<Record>& list, GameTime& list_time, const Re
 void AudioMemory::addPlayer(const Player& player, const GameTime& current)
 {
     store(M_player, M_player_time, player, current);
-    M_player_record.emplace_back(current, player);
-    while (M_player_record.size() > MAX_PLAYER_RECORD) {
-        M_player_record.pop_front();
+    M_player_record.push_back(PlayerRecord::value_type(current, player));
+}
+
+void AudioMemory::PlayerRecord::push_back(const value_type& entry)
+{
+    if (M_size < MAX_PLAYER_RECORD) {
+        M_items[(M_first + M_size) % MAX_PLAYER_RECORD] = entry;
+        ++M_size;
+        return;
     }
+    M_items[M_first] = entry;  // overwrites the oldest
+    M_first = (M_first + 1) % MAX_PLAYER_RECORD;
 }
 
 void AudioMemory::setBall(int sender, const Vector2D& pos, const Vector2D& vel,

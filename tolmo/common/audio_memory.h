@@ -12,7 +12,9 @@
 #ifndef TOLMO_COMMON_AUDIO_MEMORY_H
 #define TOLMO_COMMON_AUDIO_MEMORY_H
 
-#include <deque>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -113,7 +115,54 @@ public:
         std::string message;
     };
 
-    using PlayerRecord = std::deque<std::pair<GameTime, Player>>;
+    // The last MAX_PLAYER_RECORD heard players with the time each was heard,
+    // oldest first. A fixed ring: adding to it never allocates, so hearing
+    // players costs no heap work however long the game runs.
+    class PlayerRecord {
+    public:
+        using value_type = std::pair<GameTime, Player>;
+
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = PlayerRecord::value_type;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const value_type*;
+            using reference = const value_type&;
+
+            const_iterator(const PlayerRecord* record, std::size_t index) : M_record(record), M_index(index) {}
+            reference operator*() const { return (*M_record)[M_index]; }
+            pointer operator->() const { return &(*M_record)[M_index]; }
+            const_iterator& operator++() { ++M_index; return *this; }
+            const_iterator operator++(int) { const_iterator old = *this; ++M_index; return old; }
+            bool operator==(const const_iterator& o) const { return M_record == o.M_record && M_index == o.M_index; }
+            bool operator!=(const const_iterator& o) const { return !(*this == o); }
+
+        private:
+            const PlayerRecord* M_record;
+            std::size_t M_index;
+        };
+
+        std::size_t size() const { return M_size; }
+        bool empty() const { return M_size == 0; }
+        // REQUIRES: i < size(); 0 is the oldest entry.
+        const value_type& operator[](std::size_t i) const
+        {
+            return M_items[(M_first + i) % MAX_PLAYER_RECORD];
+        }
+        const value_type& front() const { return (*this)[0]; }
+        const value_type& back() const { return (*this)[M_size - 1]; }
+        const_iterator begin() const { return const_iterator(this, 0); }
+        const_iterator end() const { return const_iterator(this, M_size); }
+
+        // Appends an entry; when full, the oldest one goes.
+        void push_back(const value_type& entry);
+
+    private:
+        std::array<value_type, MAX_PLAYER_RECORD> M_items{};
+        std::size_t M_first = 0;
+        std::size_t M_size = 0;
+    };
 
     // Empty, with every time unset (-1, 0).
     AudioMemory();

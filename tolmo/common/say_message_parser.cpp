@@ -1,0 +1,587 @@
+#include "tolmo/common/say_message_parser.h"
+
+#include <cstdint>
+#include <iostream>
+#include <string_view>
+
+#include "tolmo/common/audio_codec.h"
+#include "tolmo/common/audio_memory.h"
+#include "tolmo/common/game_time.h"
+#include "tolmo/common/logger.h"
+#include "tolmo/common/server_param.h"
+#include "tolmo/geometry/angle_deg.h"
+#include "tolmo/geometry/vector_2d.h"
+
+namespace tolmo {
+
+namespace {
+
+// What a parser does after checking its item's frame.
+constexpr int kGoOn = 1;
+
+bool startsWith(const char* msg, char header)
+{
+    return msg != nullptr && *msg == header;
+}
+
+// The characters left from msg on, counted up to `length` at most: the
+// text beyond the item is never looked at.
+int available(const char* msg, int length)
+{
+    int n = 0;
+    while (n < length && msg[n] != '\0') ++n;
+    return n;
+}
+
+// Checks the header and the length. Returns 0 (not this item), -1 (cut
+// short: the caller's lines are printed) or kGoOn.
+template <typename ReportShort>
+int checkFrame(const char* msg, char header, int length, ReportShort report_short)
+{
+    if (!startsWith(msg, header)) return 0;
+    const int n = available(msg, length);
+    if (n < length) {
+        report_short(n);
+        return -1;
+    }
+    return kGoOn;
+}
+
+// The fields of a mixed-radix number, least significant first.
+class Fields {
+public:
+    explicit Fields(std::int64_t value) : M_value(value) {}
+
+    // The next field, an index below `radix`.
+    int next(int radix)
+    {
+        const int i = static_cast<int>(M_value % radix);
+        M_value /= radix;
+        return i;
+    }
+
+    // What is left, without a final modulo.
+    std::int64_t rest() const { return M_value; }
+
+private:
+    std::int64_t M_value;
+};
+
+// A player as the P, Q, R and e items pack it: (109: y), (168: x), (22: number).
+struct PlainPlayer {
+    int unum;
+    Vector2D pos;
+};
+
+PlainPlayer nextPlainPlayer(Fields& f)
+{
+    PlainPlayer p;
+    p.pos.y = f.next(109) * 0.63 - 34.0;
+    p.pos.x = f.next(168) * 0.63 - 52.5;
+    p.unum = f.next(22) + 1;
+    return p;
+}
+
+// The opponent goalie as the g, e and G items pack it: (360: body),
+// (400: y), (160: x from `x_offset`).
+struct GoalieFields {
+    Vector2D pos;
+    double body;
+};
+
+GoalieFields nextGoalie(Fields& f, double x_offset)
+{
+    GoalieFields g;
+    g.body = AngleDeg::normalize(f.next(360) - 180.0);
+    g.pos.y = f.next(400) * 0.1 - 20.0;
+    g.pos.x = f.next(160) * 0.1 + x_offset;
+    return g;
+}
+
+// The player of the T and O items: (180: body), (98: y), (151: x), (11: number).
+struct BodyPlayer {
+    int unum;
+    Vector2D pos;
+    double body;
+};
+
+BodyPlayer readBodyPlayer(std::int64_t value)
+{
+    Fields f(value);
+    BodyPlayer p;
+    p.body = AngleDeg::normalize(f.next(180) * 2.0 - 180.0);
+    p.pos.y = f.next(98) * 0.7 - 34.0;
+    p.pos.x = f.next(151) * 0.7 - 52.5;
+    p.unum = f.next(11) + 1;
+    return p;
+}
+
+// The frame and payload of the items packed as one base-74 number (D, G,
+// P, Q, R, S, T, O), with the lines they share. `name` is the class name,
+// `kind` the word in its debug line. Returns 0, -1 or kGoOn with *value set.
+int readPacked(const char* msg, char header, int length, const char* name, const char* kind,
+               std::int64_t* value)
+{
+    const int frame = checkFrame(msg, header, length, [&](int n) {
+        std::cerr << name << "::parse()" << " Illegal message [" << msg << "] len = " << n << std::endl;
+    });
+    if (frame != kGoOn) return frame;
+
+    const std::string_view payload(msg + 1, static_cast<std::size_t>(length - 1));
+    if (!AudioCodec::i().decodeStrToInt64(payload, value)) {
+        std::cerr << name << "::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "%s: Failed to decode %s Info [%.*s]", name, kind,
+                     static_cast<int>(payload.size()), payload.data());
+        return -1;
+    }
+    return kGoOn;
+}
+
+int size(std::string_view s) { return static_cast<int>(s.size()); }
+
+}  // namespace
+
+int BallMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
+        std::cerr << "***ERROR*** BallMessageParser::parse()" << " Illegal ball message [" << msg << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "BallMessageParser: Illegal ball info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    Vector2D pos;
+    Vector2D vel;
+    if (!AudioCodec::i().decodeStr5ToPosVel(payload, &pos, &vel)) {
+        std::cerr << "***ERROR*** BallMessageParser::parse()" << " Failed to decode ball [" << payload << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "BallMessageParser: Failed to decode Ball Info [%.*s]", size(payload),
+                     payload.data());
+        return -1;
+    }
+    dlog.addText(Logger::SENSOR, "BallMessageParser::parse() success! pos(%.1f %.1f) vel(%.1f %.1f)", pos.x,
+                 pos.y, vel.x, vel.y);
+    M_memory->setBall(sender, pos, vel, current);
+    return LENGTH;
+}
+
+int PassMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
+        std::cerr << "PassMessageParser::parse()" << " Illegal pass pass message [" << msg << "] len = " << n
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "PassMessageParser Failed to decode Pass Info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const AudioCodec& codec = AudioCodec::i();
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    int receiver = 0;
+    Vector2D receive_pos;
+    if (!codec.decodeStr4ToUnumPos(payload.substr(0, 4), &receiver, &receive_pos)) {
+        std::cerr << "PassMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Pass Info [%.*s]", size(payload),
+                     payload.data());
+        return -1;
+    }
+    const std::string_view ball = payload.substr(4);
+    Vector2D ball_pos;
+    Vector2D ball_vel;
+    if (!codec.decodeStr5ToPosVel(ball, &ball_pos, &ball_vel)) {
+        std::cerr << "***ERROR*** PassMessageParser::parse()" << " Failed to decode ball [" << ball << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Ball Info [%.*s]", size(ball),
+                     ball.data());
+        return -1;
+    }
+    dlog.addText(Logger::SENSOR,
+                 "PassMessageParser::parse() success! receiver %d recv_pos(%.1f %.1f) bpos(%.1f %.1f) bvel(%.1f %.1f)",
+                 receiver, receive_pos.x, receive_pos.y, ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y);
+    M_memory->setPass(sender, receiver, receive_pos, current);
+    M_memory->setBall(sender, ball_pos, ball_vel, current);
+    return LENGTH;
+}
+
+int InterceptMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
+        std::cerr << "InterceptMessageParser::parse()" << " Illegal message = [" << msg << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "AudioSensor: Failed to decode intercept info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const AudioCodec& codec = AudioCodec::i();
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    const int number = codec.charToInt(payload[0]);
+    if (number < 1 || 22 < number) {
+        std::cerr << "InterceptMessageParser::parse() " << " Illegal player number. message = [" << payload << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%.*s]",
+                     size(payload), payload.data());
+        return -1;
+    }
+    const int cycle = codec.charToInt(payload[1]);
+    if (cycle < 0) {
+        const std::string_view rest = payload.substr(1);
+        std::cerr << "InterceptMessageParser::parse() " << " Illegal cycle. message = [" << rest << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%.*s]",
+                     size(rest), rest.data());
+        return -1;
+    }
+    dlog.addText(Logger::SENSOR, "InterceptMessageParser: success! number=%d cycle=%d", number, cycle);
+    M_memory->setIntercept(sender, number, cycle, current);
+    return LENGTH;
+}
+
+int GoalieMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
+        std::cerr << "GoalieMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    std::int64_t value = 0;
+    if (!AudioCodec::i().decodeStrToInt64(payload, &value)) {
+        std::cerr << "GoalieMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%.*s]", size(payload),
+                     payload.data());
+        return -1;
+    }
+    Fields f(value);
+    const GoalieFields goalie = nextGoalie(f, 37.0);
+    dlog.addText(Logger::SENSOR, "GoalieMessageParser: success! goalie pos = (%.2f %.2f) body = %.1f",
+                 goalie.pos.x, goalie.pos.y, goalie.body);
+    M_memory->setOpponentGoalie(sender, goalie.pos, AngleDeg(goalie.body), current);
+    return LENGTH;
+}
+
+int GoalieAndPlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
+        std::cerr << "Goalie1PlayerMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    std::int64_t value = 0;
+    if (!AudioCodec::i().decodeStrToInt64(payload, &value)) {
+        std::cerr << "Goalie1PlayerMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%.*s]",
+                     size(payload), payload.data());
+        return -1;
+    }
+    Fields f(value);
+    Vector2D player_pos;
+    player_pos.y = f.next(124) * 0.555 - 34.0;
+    player_pos.x = f.next(191) * 0.555 - 52.5;
+    const int number = f.next(22) + 1;
+    const GoalieFields goalie = nextGoalie(f, 37.0);
+    dlog.addText(Logger::SENSOR, "GoalieAndPlayerMessageParser: success! goalie pos=(%.2f %.2f) body=%.1f",
+                 goalie.pos.x, goalie.pos.y, goalie.body);
+    dlog.addText(Logger::SENSOR, "____ player number=%d pos=(%.2f %.2f)", number, player_pos.x, player_pos.y);
+    M_memory->setOpponentGoalie(sender, goalie.pos, AngleDeg(goalie.body), current);
+    M_memory->setPlayer(sender, number, player_pos, current);
+    return LENGTH;
+}
+
+int OffsideLineMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
+        std::cerr << "OffsideLineMessageParser::parse()" << " Illegal message [" << msg << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
+    if (rate == AudioCodec::ERROR_VALUE) {
+        std::cerr << "OffsideLineMessageParser::parse()" << " Failed to read offside line" << std::endl;
+        dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: Failed to decode Offside Line Info [%c]", msg[1]);
+        return -1;
+    }
+    const double x = rate * 42.0 + 10.0;
+    dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: success! x=%.1f rate=%.3f", x, rate);
+    M_memory->setOffsideLine(sender, x, current);
+    return LENGTH;
+}
+
+int DefenseLineMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
+        std::cerr << "DefenseLineMessageParser::parse()" << " Illegal message [" << msg << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
+    if (rate == AudioCodec::ERROR_VALUE) {
+        std::cerr << "DefenseLineMessageParser::parser()" << msg[1] << std::endl;
+        dlog.addText(Logger::SENSOR, "DefenseLineMessageParser: Failed to decode Defense Line Info [%c]", msg[1]);
+        return -1;
+    }
+    // Our own defensive line: from our goal line side, -52 to -10.
+    const double x = rate * 42.0 - 52.0;
+    dlog.addText(Logger::SENSOR, "DefenseLineMessageParser::parse() success! x=%.1f rate=%.3f", x, rate);
+    M_memory->setDefenseLine(sender, x, current);
+    return LENGTH;
+}
+
+int WaitRequestMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    if (!startsWith(msg, HEADER)) return 0;
+    M_memory->setWaitRequest(sender, current);
+    return LENGTH;
+}
+
+int PassRequestMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
+        std::cerr << "PassRequestMessageParser::parse()" << " Illegal pass request message [" << msg
+                  << "] len = " << n << std::endl;
+    });
+    if (frame != kGoOn) return frame;
+
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    Vector2D pos;
+    if (!AudioCodec::i().decodeStr3ToPos(payload, &pos)) {
+        std::cerr << "PassRequestMessage::parse()" << " Failed to decode pass request potiiton. [" << payload
+                  << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "AudioSensor: Failed to decode hey pass potiiton");
+        return -1;
+    }
+    dlog.addText(Logger::SENSOR, "PassRequestMessageParser: success! sender = %d  request pos = (%.2f %.2f)",
+                 sender, pos.x, pos.y);
+    M_memory->setPassRequest(sender, pos, current);
+    return LENGTH;
+}
+
+int DribbleMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "DribbleMessageParser", "Dribble", &value);
+    if (frame != kGoOn) return frame;
+
+    Fields f(value);
+    const int count = f.next(10) + 1;
+    Vector2D target;
+    target.y = f.next(136) * 0.5 - 34.0;
+    target.x = f.rest() * 0.5 - 52.5;  // no modulo: a large payload lies beyond the goal line
+    dlog.addText(Logger::SENSOR, "DribbleMessageParser: success! sender = %d  target_pos=(%.2f %.2f) count=%d",
+                 sender, target.x, target.y, count);
+    M_memory->setDribbleTarget(sender, target, count, current);
+    return LENGTH;
+}
+
+int BallGoalieMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "BallGoalieMessageParser", "Goalie", &value);
+    if (frame != kGoOn) return frame;
+
+    const double m = ServerParam::instance().ballSpeedMax();
+    const double vel_step = 2.0 * m / 63.0;
+    Fields f(value);
+    const GoalieFields goalie = nextGoalie(f, 36.5);
+    Vector2D ball_vel;
+    ball_vel.y = f.next(63) * vel_step - m;
+    ball_vel.x = f.next(63) * vel_step - m;
+    Vector2D ball_pos;
+    ball_pos.y = f.next(680) * 0.1 - 34.0;
+    ball_pos.x = f.next(1050) * 0.1 - 52.5;
+    dlog.addText(Logger::SENSOR,
+                 "BallGoalieMessageParser: success! sender = %d  bpos(%.1f %.1f) bvel(%.1f %.1f) gpos(%.1f %.1f) gbody %.1f",
+                 sender, ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, goalie.pos.x, goalie.pos.y, goalie.body);
+    M_memory->setBall(sender, ball_pos, ball_vel, current);
+    M_memory->setOpponentGoalie(sender, goalie.pos, AngleDeg(goalie.body), current);
+    return LENGTH;
+}
+
+int OnePlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "OnePlayerMessageParser", "Player", &value);
+    if (frame != kGoOn) return frame;
+
+    Fields f(value);
+    const PlainPlayer p = nextPlainPlayer(f);
+    dlog.addText(Logger::SENSOR, "OnePlayerMessageParser: success! unum = %d  pos(%.1f %.1f)", p.unum, p.pos.x,
+                 p.pos.y);
+    M_memory->setPlayer(sender, p.unum, p.pos, current);
+    return LENGTH;
+}
+
+int TwoPlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "TwoPlayerMessageParser", "Player", &value);
+    if (frame != kGoOn) return frame;
+
+    Fields f(value);
+    const PlainPlayer first = nextPlainPlayer(f);
+    const PlainPlayer second = nextPlainPlayer(f);
+    dlog.addText(Logger::SENSOR,
+                 "TwoPlayerMessageParser: success! (unum=%d (%.2f %.2f)), (unum=%d (%.2f %.2f)) ", second.unum,
+                 second.pos.x, second.pos.y, first.unum, first.pos.x, first.pos.y);
+    M_memory->setPlayer(sender, second.unum, second.pos, current);
+    M_memory->setPlayer(sender, first.unum, first.pos, current);
+    return LENGTH;
+}
+
+int ThreePlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "ThreePlayerMessageParser", "Player", &value);
+    if (frame != kGoOn) return frame;
+
+    Fields f(value);
+    const PlainPlayer first = nextPlainPlayer(f);
+    const PlainPlayer second = nextPlainPlayer(f);
+    const PlainPlayer third = nextPlainPlayer(f);
+    dlog.addText(Logger::SENSOR,
+                 "ThreePlayerMessageParser: success! (unum=%d (%.2f %.2f)), (unum=%d (%.2f %.2f)), "
+                 "(unum=%d (%.2f %.2f)) ",
+                 third.unum, third.pos.x, third.pos.y, second.unum, second.pos.x, second.pos.y, first.unum,
+                 first.pos.x, first.pos.y);
+    M_memory->setPlayer(sender, third.unum, third.pos, current);
+    M_memory->setPlayer(sender, second.unum, second.pos, current);
+    M_memory->setPlayer(sender, first.unum, first.pos, current);
+    return LENGTH;
+}
+
+int SelfMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "SelfMessageParser", "Player", &value);
+    if (frame != kGoOn) return frame;
+
+    Fields f(value);
+    const double stamina = f.next(11) * ServerParam::instance().staminaMax() / 10.0;
+    const double body = AngleDeg::normalize(f.next(60) * 6.0 - 180.0);
+    Vector2D pos;
+    pos.y = f.next(171) * 0.4 - 34.0;
+    pos.x = f.next(264) * 0.4 - 52.5;
+    dlog.addText(Logger::SENSOR, "SelfMessageParser: success! unum = %d  pos(%.1f %.1f) body=%.1f stamina=%f",
+                 sender, pos.x, pos.y, body, stamina);
+    M_memory->setPlayer(sender, sender, pos, body, stamina, current);
+    return LENGTH;
+}
+
+int TeammateMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "TeammateMessageParser", "Player", &value);
+    if (frame != kGoOn) return frame;
+
+    const BodyPlayer p = readBodyPlayer(value);
+    dlog.addText(Logger::SENSOR, "TeammateMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f", p.unum,
+                 p.pos.x, p.pos.y, p.body);
+    M_memory->setPlayer(sender, p.unum, p.pos, p.body, -1.0, current);
+    return LENGTH;
+}
+
+int OpponentMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    std::int64_t value = 0;
+    const int frame = readPacked(msg, HEADER, LENGTH, "OpponentMessageParser", "Player", &value);
+    if (frame != kGoOn) return frame;
+
+    const BodyPlayer p = readBodyPlayer(value);
+    dlog.addText(Logger::SENSOR, "OpponentMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f", p.unum,
+                 p.pos.x, p.pos.y, p.body);
+    M_memory->setPlayer(sender, p.unum + 11, p.pos, p.body, -1.0, current);
+    return LENGTH;
+}
+
+int BallPlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
+        std::cerr << "BallPlayerMessageParser::parse()" << " Illegal message [" << msg << "] len = " << n
+                  << std::endl;
+    });
+    if (frame != kGoOn) return frame;
+
+    const AudioCodec& codec = AudioCodec::i();
+    const std::string_view payload(msg + 1, LENGTH - 1);
+    Vector2D ball_pos;
+    Vector2D ball_vel;
+    if (!codec.decodeStr5ToPosVel(payload.substr(0, 5), &ball_pos, &ball_vel)) {
+        std::cerr << "***ERROR*** BallPlayerMessageParser::parse()" << " Failed to decode ball [" << payload
+                  << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Ball Info [%.*s]", size(payload),
+                     payload.data());
+        return -1;
+    }
+    const std::string_view player = payload.substr(5);
+    std::int64_t value = 0;
+    if (!codec.decodeStrToInt64(player, &value)) {
+        std::cerr << "BallPlayerMessageParser::parse()" << " Failed to parse [" << player << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Player Info [%.*s]", size(player),
+                     player.data());
+        return -1;
+    }
+    Fields f(value);
+    const double body = AngleDeg::normalize(f.next(180) * 2.0 - 180.0);
+    Vector2D pos;
+    pos.y = f.next(69) - 34.0;
+    pos.x = f.next(106) - 52.5;
+    const int unum = f.next(22) + 1;
+    dlog.addText(Logger::SENSOR,
+                 "BallPlayerMessageParser: success!  bpos(%.1f %.1f) bvel(%.1f %.1f) unum=%d  pos(%.1f %.1f) body %.1f",
+                 ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, unum, pos.x, pos.y, body);
+    M_memory->setBall(sender, ball_pos, ball_vel, current);
+    M_memory->setPlayer(sender, unum, pos, body, -1.0, current);
+    return LENGTH;
+}
+
+int StaminaMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
+        std::cerr << "StaminaMessageParser::parse()" << " Illegal message [" << msg << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "StaminaMessageParser: Failed to decode Stamina Rate [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    // A character outside the alphabet decodes to the codec's error value,
+    // far above the accepted range.
+    const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
+    if (rate < 0.0 || 1.00001 < rate) {
+        std::cerr << "StaminaMessageParser::parser()" << " Failed to read stamina rate [" << msg[1] << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "StaminaMessageParser: Failed to decode Stamina Rate [%c]", msg[1]);
+        return -1;
+    }
+    dlog.addText(Logger::SENSOR, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f", rate,
+                 rate * ServerParam::instance().staminaMax());
+    M_memory->setStamina(sender, rate, current);
+    return LENGTH;
+}
+
+int RecoveryMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
+{
+    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
+        std::cerr << "RecoveryMessageParser::parse()" << " Illegal message [" << msg << "]" << std::endl;
+        dlog.addText(Logger::SENSOR, "RecoveryMessageParser: Failed to decode Recovery Rate [%s]", msg);
+    });
+    if (frame != kGoOn) return frame;
+
+    const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
+    if (rate == AudioCodec::ERROR_VALUE) {
+        std::cerr << "RecoveryMessageParser::parser()" << " Failed to read recovery rate [" << msg[1] << "]"
+                  << std::endl;
+        dlog.addText(Logger::SENSOR, "RecoveryMessageParser: Failed to decode Recovery Rate [%c]", msg[1]);
+        return -1;
+    }
+    const ServerParam& sp = ServerParam::instance();
+    dlog.addText(Logger::SENSOR, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f", rate,
+                 (sp.recoverInit() - sp.recoverMin()) * rate + sp.recoverMin());
+    M_memory->setRecovery(sender, rate, current);
+    return LENGTH;
+}
+
+}  // namespace tolmo
