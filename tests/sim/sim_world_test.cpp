@@ -187,14 +187,18 @@ TEST(SimWorld, CollisionsSeparateAndCutTheSpeed)
         EXPECT_TRUE(b.body_state.collided);
     }
 
-    // A ball rolling into a standing player bounces back off him.
+    // A ball rolling into a standing player is pushed out to touch him and
+    // bounces back off him.
     World world = smallWorld(data);
     world.placePlayer('l', 2, Vector2D(0.0, 10.0), Vector2D(0.0, 0.0), 0.0);
-    world.placeBall(Vector2D(-1.0, 10.0), Vector2D(0.8, 0.0));
+    world.placeBall(Vector2D(-1.0, 10.01), Vector2D(0.8, 0.0));
     world.simulate();
-    EXPECT_NEAR(world.ballPos().x, -0.2 - 3 * 0.08, 1e-9);
+    const double reach = data.playerTypes()[0].player_size + data.params().ball_size;
+    EXPECT_NEAR(world.ballPos().dist(Vector2D(0.0, 10.0)), reach, 1e-5);
+    EXPECT_LT(world.ballPos().x, -0.2);
     EXPECT_NEAR(world.ballVel().x, -0.1 * data.params().ball_decay * 0.8, 1e-12);
     EXPECT_EQ(world.player('l', 2)->pos(), Vector2D(0.0, 10.0));
+    EXPECT_TRUE(world.player('l', 2)->body_state.collided);
 }
 
 TEST(SimWorld, KicksNeedTheBallWithinTheKickableArea)

@@ -374,21 +374,15 @@ void World::resolveCollisions()
     }
 }
 
-// A ball inside a player goes back along its move; if that is not enough
-// (the player ran into it), the player pushes it out.
+// A ball inside a player is pushed out to touch him, along the line from
+// his centre.
 bool World::separateBall(SimPlayer& p)
 {
     const double reach = typeOf(p).player_size + params().ball_size;
     if (M_ball.pos.dist2(p.pos()) >= reach * reach) {
         return false;
     }
-    while (M_ball.back_tenths < 10 && M_ball.pos.dist2(p.pos()) < reach * reach) {
-        ++M_ball.back_tenths;
-        M_ball.pos -= M_ball.moved * 0.1;
-    }
-    if (M_ball.pos.dist2(p.pos()) < reach * reach) {
-        M_ball.pos = p.pos() + unitFrom(p.pos(), M_ball.pos, p.body) * (reach + SEPARATION_SLACK);
-    }
+    M_ball.pos = p.pos() + unitFrom(p.pos(), M_ball.pos, p.body) * (reach + SEPARATION_SLACK);
     M_ball.collided = true;
     p.body_state.collided = true;
     return true;

@@ -12,9 +12,10 @@
 //      velocity, the speed is capped at the object's speed limit, a polar
 //      noise of at most rand x speed is added, the object moves by that
 //      velocity and then the velocity decays;
-//   3. objects that overlap are moved back along their moves, a tenth at a
-//      time, until they are apart (pushed apart when that is not enough),
-//      and the velocity of each one that collided is multiplied by -0.1;
+//   3. objects that overlap are separated: a ball is pushed out of a player
+//      to touch him; two players go back along their moves, a tenth at a
+//      time, until they are apart (and are pushed apart when that is not
+//      enough); the velocity of each one that collided is multiplied by -0.1;
 //   4. stamina, effort and recovery follow the dash.
 // All randomness comes from one generator seeded at construction.
 //
