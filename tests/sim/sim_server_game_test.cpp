@@ -171,14 +171,15 @@ TEST(SimServer, FallsSilentAfterTheGivenCycleButKeepsReading)
     EXPECT_EQ(readLines(dir.file("transcript.txt")).back(), "2 p (team_names)");
 }
 
-// The views of a synchronous game of 30 cycles with the given options.
-std::vector<std::string> playViews(const std::vector<std::string>& args)
+const char* const PLAY_30 = "before_kickoff_steps 1\nat 0 referee kick_off_l\nat 0 referee play_on\nend 30\n";
+
+// The views of a synchronous game, up to `count` of them.
+std::vector<std::string> playViews(const std::string& scenario, std::size_t count,
+                                   const std::vector<std::string>& args)
 {
     ScratchDir dir;
     SimProcess sim(dir);
-    const int port = startSim(sim, dir,
-                              "before_kickoff_steps 1\nat 0 referee kick_off_l\nat 0 referee play_on\nend 30\n",
-                              args);
+    const int port = startSim(sim, dir, scenario, args);
     TinyCoach coach;
     const int game_port = port != 0 ? connectCoach(coach, port) : 0;
     std::vector<std::string> views;
@@ -192,8 +193,8 @@ std::vector<std::string> playViews(const std::vector<std::string>& args)
         if (d.text.rfind("(see_global ", 0) == 0) {
             views.push_back(d.text);
         } else if (d.text == "(think)") {
-            coach.send(views.size() >= 31 ? "(bye)" : "(done)", game_port);
-            if (views.size() >= 31) {
+            coach.send(views.size() >= count ? "(bye)" : "(done)", game_port);
+            if (views.size() >= count) {
                 break;
             }
         }
@@ -202,12 +203,34 @@ std::vector<std::string> playViews(const std::vector<std::string>& args)
     return views;
 }
 
+// As on the real server, players go on moving while the clock stands still
+// after a fault; nobody acts then, so nobody is seen kicking or turning.
+TEST(SimServer, EverythingDriftsWhileTheClockStandsStill)
+{
+    const std::vector<std::string> views = playViews(
+        "before_kickoff_steps 1\nat 0 referee kick_off_l\nat 0 referee play_on\n"
+        "at 20 referee free_kick_fault_l\nat 20 stop 3\nat 20 referee free_kick_r\nat 21 referee play_on\nend 22\n",
+        100, {});
+    std::vector<std::string> stopped;
+    for (const std::string& view : views) {
+        if (view.rfind("(see_global 20 ", 0) == 0) {
+            stopped.push_back(view);
+        }
+    }
+    ASSERT_EQ(stopped.size(), 4u);
+    for (std::size_t i = 1; i < stopped.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(stopped[i], stopped[i - 1]);  // still moving
+        EXPECT_EQ(stopped[i].find(" k)"), std::string::npos);
+    }
+}
+
 TEST(SimServer, TheSeedMakesARunReproducible)
 {
-    const std::vector<std::string> first = playViews({"--seed", "9"});
+    const std::vector<std::string> first = playViews(PLAY_30, 31, {"--seed", "9"});
     ASSERT_EQ(first.size(), 31u);
-    EXPECT_EQ(playViews({"--seed=9"}), first);
-    EXPECT_NE(playViews({"--seed", "10"}), first);
+    EXPECT_EQ(playViews(PLAY_30, 31, {"--seed=9"}), first);
+    EXPECT_NE(playViews(PLAY_30, 31, {"--seed", "10"}), first);
 }
 
 }  // namespace

@@ -244,10 +244,11 @@ void SimServer::sendGreeting()
 
 SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_point* next_step_time)
 {
-    if (step.cycle != M_state.cycle()) {
-        M_world->advance(step.cycle, M_state.isBallInPlay());
-        M_state.setCycle(step.cycle);
-    }
+    // Everything moves also while the clock stands still, as on the real
+    // server; the scripted players act only while it runs.
+    const bool clock_runs = step.cycle != M_state.cycle();
+    M_world->advance(step.cycle, clock_runs && M_state.isBallInPlay());
+    M_state.setCycle(step.cycle);
     for (const std::size_t index : step.events) {
         deliver(M_scenario.events()[index]);
     }
