@@ -110,7 +110,7 @@ TEST(SimCommandHandler, SubstitutesAndTellsTheOtherCoach)
 TEST(SimCommandHandler, FreeformFollowsTheWindowsAndTheAllowance)
 {
     // Windows of 3 cycles every 10 during play_on; 2 messages, 2 more each
-    // 40 cycles (2 halves of 20).
+    // 400 cycles (2 halves of 20 s of 100 ms cycles).
     Handler h({{"freeform_wait_period", "10"}, {"freeform_send_period", "3"}, {"say_coach_cnt_max", "2"},
                {"half_time", "20"}, {"say_coach_msg_size", "5"}});
     const std::string say = "(say (freeform \"hello world\"))";
@@ -135,12 +135,12 @@ TEST(SimCommandHandler, FreeformFollowsTheWindowsAndTheAllowance)
         {12, "", say.c_str(), "(error said_too_many_freeform_messages)"},
         {13, "", say.c_str(), "(error cannot_say_freeform_while_playon)"},
         {20, "", say.c_str(), "(error said_too_many_freeform_messages)"},
-        {39, "kick_in_l", say.c_str(), "(error said_too_many_freeform_messages)"},
-        {40, "", say.c_str(), "(ok say)"},
-        {40, "", say.c_str(), "(ok say)"},
-        {40, "", say.c_str(), "(error said_too_many_freeform_messages)"},
-        {41, "play_on", say.c_str(), "(error cannot_say_freeform_while_playon)"},
-        {80, "free_kick_r", say.c_str(), "(ok say)"},
+        {399, "kick_in_l", say.c_str(), "(error said_too_many_freeform_messages)"},
+        {400, "", say.c_str(), "(ok say)"},
+        {400, "", say.c_str(), "(ok say)"},
+        {400, "", say.c_str(), "(error said_too_many_freeform_messages)"},
+        {401, "play_on", say.c_str(), "(error cannot_say_freeform_while_playon)"},
+        {800, "free_kick_r", say.c_str(), "(ok say)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.cycle << " " << row.word << " " << (row.command ? row.command : ""));

@@ -20,6 +20,7 @@ TEST(SimServerData, ReadsTheCapturedParameters)
     EXPECT_EQ(data.params().pt_max, 1);
     EXPECT_FALSE(data.params().allow_mult_default_type);
     EXPECT_EQ(data.params().half_time, 100);
+    EXPECT_EQ(data.params().normalTimeCycles(), 2000);  // 2 x 100 s of 100 ms cycles
     EXPECT_DOUBLE_EQ(data.params().player_rand, 0.1);
     EXPECT_DOUBLE_EQ(data.playerTypes()[17].dash_power_rate, 0.00671335);
 }

@@ -26,6 +26,8 @@ struct Change {
     long cycle;
 };
 
+// Normal time is 2 halves of half_time 100 s, 2000 cycles of 100 ms; an
+// extra half is extra_half_time 100 s.
 TEST(SimSubstitutions, RefusesInTheServersOrder)
 {
     const struct {
@@ -39,11 +41,11 @@ TEST(SimSubstitutions, RefusesInTheServersOrder)
         const char* reply;  // empty: accepted
     } rows[] = {
         {"play_on comes first", {}, "play_on", 10, {}, 2, 99, "(warning cannot_sub_while_playon)"},
-        {"penalty time before the type range", {}, "penalty_setup_l", 200, {}, 2, 99,
+        {"penalty time before the type range", {}, "penalty_setup_l", 2000, {}, 2, 99,
          "(warning cannot_sub_while_penalty_shootouts)"},
-        {"the last cycle of normal time", {}, "free_kick_l", 199, {}, 2, 5, ""},
-        {"extra time is not yet penalties", {{"nr_extra_halfs", "1"}}, "free_kick_l", 250, {}, 2, 5, ""},
-        {"after extra time", {{"nr_extra_halfs", "1"}}, "free_kick_l", 300, {}, 2, 5,
+        {"the last cycle of normal time", {}, "free_kick_l", 1999, {}, 2, 5, ""},
+        {"extra time is not yet penalties", {{"nr_extra_halfs", "1"}}, "free_kick_l", 2999, {}, 2, 5, ""},
+        {"after extra time", {{"nr_extra_halfs", "1"}}, "free_kick_l", 3000, {}, 2, 5,
          "(warning cannot_sub_while_penalty_shootouts)"},
         {"subs_max before the type range", {}, "kick_in_l", 50, {{3, 4, 10}, {4, 6, 11}, {5, 7, 12}}, 2, 99,
          "(warning no_subs_left)"},

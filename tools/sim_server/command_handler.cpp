@@ -278,7 +278,7 @@ long CommandHandler::freeformAllowance() const
 {
     const SimParams& sp = M_data.params();
     const long base = sp.say_coach_cnt_max;
-    const long length = static_cast<long>(sp.nr_normal_halfs) * sp.half_time;
+    const long length = sp.normalTimeCycles();
     if (base <= 0 || length <= 0 || M_state.cycle() <= 0) {
         return base;
     }

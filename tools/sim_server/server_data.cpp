@@ -60,6 +60,7 @@ const DoubleItem SERVER_DOUBLES[] = {
 
 const IntItem SERVER_INTS[] = {
     {"tackle_cycles", &SimParams::tackle_cycles},
+    {"simulator_step", &SimParams::simulator_step},
     {"freeform_wait_period", &SimParams::freeform_wait_period},
     {"freeform_send_period", &SimParams::freeform_send_period},
     {"say_coach_cnt_max", &SimParams::say_coach_cnt_max},

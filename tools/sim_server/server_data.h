@@ -66,7 +66,9 @@ struct SimParams {
     double effort_dec = 0.005;
     double effort_inc_thr = 0.6;
     double effort_inc = 0.01;
-    // The coach's rules.
+    // The coach's rules. half_time and extra_half_time are in seconds of
+    // simulator_step milliseconds' cycles: see halfTimeCycles.
+    int simulator_step = 100;
     int freeform_wait_period = 600;
     int freeform_send_period = 20;
     int say_coach_cnt_max = 128;
@@ -80,6 +82,19 @@ struct SimParams {
     int subs_max = 3;
     int pt_max = 1;
     bool allow_mult_default_type = false;
+
+    // The length of a half and of an extra half in cycles, as the server
+    // counts them: seconds x 1000 / simulator_step.
+    long halfTimeCycles() const { return toCycles(half_time); }
+    long extraHalfTimeCycles() const { return toCycles(extra_half_time); }
+    // The normal game length in cycles.
+    long normalTimeCycles() const { return halfTimeCycles() * nr_normal_halfs; }
+
+private:
+    long toCycles(int seconds) const
+    {
+        return simulator_step > 0 ? static_cast<long>(seconds) * 1000 / simulator_step : static_cast<long>(seconds);
+    }
 };
 
 class ServerData {

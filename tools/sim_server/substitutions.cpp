@@ -34,8 +34,8 @@ int Substitutions::onField(const Team& t, int type, int except_unum) const
 std::string Substitutions::check(char side, int unum, int type, const GameState& state) const
 {
     const Team& t = team(side);
-    const long normal_and_extra = static_cast<long>(M_params.half_time) * M_params.nr_normal_halfs
-                                  + static_cast<long>(M_params.extra_half_time) * M_params.nr_extra_halfs;
+    const long normal_and_extra = M_params.normalTimeCycles()
+                                  + M_params.extraHalfTimeCycles() * M_params.nr_extra_halfs;
     if (state.isPlayOn()) {
         return "(warning cannot_sub_while_playon)";
     }
