@@ -1,5 +1,6 @@
 // The simulated server's answers to the coach's commands, before and after
 // kick-off, and compression in both directions.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ const char* const STEPPED_GAME =
     "at 1 referee play_on\n"
     "at 2 referee kick_in_l\n"
     "end 500\n";
+
+// The captured game's shape: three of ours, two opponents whose coach gives
+// his number 1 type 7 before kick-off, play_on, half time.
+const char* const CAPTURED_GAME =
+    "players 3 2\n"
+    "before_kickoff_steps 1\n"
+    "at 0 sub_opp 1 7\n"
+    "at 0 referee kick_off_l\n"
+    "at 0 referee play_on\n"
+    "at 10 referee half_time\n"
+    "at 10 referee before_kick_off\n"
+    "at 10 stop 1\n"
+    "at 10 referee kick_off_r\n"
+    "at 10 referee play_on\n"
+    "end 12\n";
 
 const std::string TILE_ROWS =
     " \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\"";
@@ -39,23 +55,31 @@ void expectReplies(TinyCoach& coach, int game_port, const std::vector<Row>& rows
     }
 }
 
-bool contains(const std::vector<std::string>& texts, const std::string& text)
+// Sends "(done)" and returns what came up to the next "(think)", views left out.
+std::vector<std::string> nextStep(TinyCoach& coach, int game_port)
 {
-    for (const std::string& t : texts) {
-        if (t == text) {
-            return true;
+    coach.send("(done)", game_port);
+    std::vector<std::string> texts;
+    for (const std::string& text : untilThink(coach)) {
+        if (text.rfind("(see_global ", 0) != 0) {
+            texts.push_back(text);
         }
     }
-    return false;
+    return texts;
 }
 
-TEST(SimServer, AnswersCommandsBeforeAndAfterKickOff)
+// The commands of the captured transcript get the captured replies, in the
+// real server's order, and the transcript records both sides.
+TEST(SimServer, AnswersLikeTheCapturedServer)
 {
     ScratchDir dir;
     SimProcess sim(dir);
-    const int port = startSim(sim, dir, STEPPED_GAME, {"--think-timeout-ms", "5000"});
+    const int port = startSim(sim, dir, CAPTURED_GAME,
+                              {"--think-timeout-ms", "5000", "--init-error", "no_such_team", "--record-replies"});
     ASSERT_NE(port, 0);
     TinyCoach coach;
+    coach.send("(init Quenda_base (version 14))", port);
+    EXPECT_EQ(coach.nextReply(), "(error no_such_team)");
     const int game_port = connectCoach(coach, port);
     ASSERT_NE(game_port, 0);
     untilThink(coach);
@@ -66,22 +90,18 @@ TEST(SimServer, AnswersCommandsBeforeAndAfterKickOff)
         {"(team_names)", {"(ok team_names (team l Quenda_base) (team r Opp))\n"}},
         {"(check_ball)", {"(ok check_ball 0 in_field)"}},
         {"(change_player_type 2 3)", {"(change_player_type 2 3)", "(ok change_player_type 2 3)"}},
-        {"(change_player_type 3 18)", {"(error out_of_range_player_type)"}},
-        {"(change_player_type 12 4)", {"(warning no_such_player)"}},
+        {"(change_player_type 3 99)", {"(error out_of_range_player_type)"}},
+        {"(change_player_type 9 4)", {"(warning no_such_player)"}},
         {"(change_player_type 1 goalie)", {"(ok change_player_type 1 goalie)"}},
-        {"(change_player_type 2)", {"(error illegal_command_form)"}},
         {"(say (freeform \"(player_types (1 0))\"))", {"(ok say)"}},
-        {"(say hello)", {"(error could_not_parse_say)"}},
         {"(team_graphic (0 0 \"8 8 1 1\" \"a c #FF0000\"" + TILE_ROWS + "))", {"(ok team_graphic 0 0)"}},
         {"(team_graphic (1 0 \"8 8 1 1\" \"a c #FF0000\" \"aaaa\"))", {"(error invalid_xpm_data)"}},
-        {"(team_graphic (32 0 \"8 8 1 1\" \"a c #FF0000\"" + TILE_ROWS + "))", {"(error invalid_xpm_data)"}},
+        {"(team_graphic (32 0 \"8 8 1 1\" \"a c #FF0000\"" + TILE_ROWS + "))",
+         {"(warning invalid_tile_location)", "(ok team_graphic 32 0)"}},
         {"(change_player_types (3 5))", {"(error unknown_command)"}},
         {"(foo)", {"(error unknown_command)"}},
         {"hello", {"(error illegal_command_form)"}},
-        {"(compression 12)", {"(error illegal_command_form)"}},
-        {"(compression -1)", {"(error illegal_command_form)"}},
-        {"(eye maybe)", {"(error illegal_command_form)"}},
-        {"(eye off)", {"(ok eye off)"}},
+        {"(say hello)", {"(error could_not_parse_say)"}},
     });
     coach.send("(look)", game_port);
     EXPECT_EQ(coach.nextReply().rfind("(ok look 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
@@ -89,41 +109,53 @@ TEST(SimServer, AnswersCommandsBeforeAndAfterKickOff)
                                       0),
               0u);
 
-    // Kicked off, not yet play_on: substitutions count from now on.
-    coach.send("(done)", game_port);
-    EXPECT_TRUE(contains(untilThink(coach), "(hear 0 referee kick_off_l)"));
+    // The opponents' change comes without its type; at the first kick-off the
+    // server gives our number 3 the lowest type left (the goalie takes 0).
+    const std::vector<std::string> kick_off = {"(change_player_type 1)", "(change_player_type 3 1)",
+                                               "(hear 0 referee kick_off_l)", "(hear 0 referee play_on)"};
+    EXPECT_EQ(nextStep(coach, game_port), kick_off);
     expectReplies(coach, game_port, {
-        {"(team_graphic (2 0 \"8 8 1 1\" \"a c #FF0000\"" + TILE_ROWS + "))", {"(warning only_before_kick_off)"}},
-        {"(change_player_type 2 4)", {"(change_player_type 2 4)", "(ok change_player_type 2 4)"}},
-    });
-
-    // play_on.
-    coach.send("(done)", game_port);
-    EXPECT_TRUE(contains(untilThink(coach), "(hear 1 referee play_on)"));
-    expectReplies(coach, game_port, {
-        {"(change_player_type 3 5)", {"(warning cannot_sub_while_playon)"}},
+        {"(change_player_type 3 4)", {"(warning cannot_sub_while_playon)"}},
         {"(say (freeform \"hello\"))", {"(error cannot_say_freeform_while_playon)"}},
+        {"(team_graphic (2 0 \"8 8 1 1\" \"a c #FF0000\"" + TILE_ROWS + "))", {"(warning only_before_kick_off)"}},
     });
 
-    // A kick-in: two more substitutions, then none are left.
-    coach.send("(done)", game_port);
-    EXPECT_TRUE(contains(untilThink(coach), "(hear 2 referee kick_in_l)"));
+    // Half time: substitutions and free-form messages again.
+    std::vector<std::string> texts;
+    while (texts.empty() || texts.back() != "(hear 10 referee before_kick_off)") {
+        texts = nextStep(coach, game_port);
+        ASSERT_FALSE(HasFailure());
+    }
     expectReplies(coach, game_port, {
-        {"(change_player_type 4 6)", {"(change_player_type 4 6)", "(ok change_player_type 4 6)"}},
-        {"(change_player_type 5 7)", {"(change_player_type 5 7)", "(ok change_player_type 5 7)"}},
-        {"(change_player_type 6 8)", {"(warning no_subs_left)"}},
-        {"(say (freeform \"hello\"))", {"(ok say)"}},
+        {"(change_player_type 3 5)", {"(change_player_type 3 5)", "(ok change_player_type 3 5)"}},
+        {"(say (freeform \"(player_types (3 5))\"))", {"(ok say)"}},
+        {"(change_player_type 2 5)", {"(warning no_left_of_that_type)"}},
+        {"(change_player_type 2 6)", {"(change_player_type 2 6)", "(ok change_player_type 2 6)"}},
     });
-
     coach.send("(bye)", game_port);
     EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+
+    // r: replies, n: other news for the coach, o: the other coach, h: our players.
+    const std::vector<std::string> transcript = readLines(dir.file("transcript.txt"));
+    for (const char* line : {"0 p (init Quenda_base (version 14))", "0 r (error no_such_team)", "0 r (init l ok)",
+                             "0 p (change_player_type 2 3)", "0 r (change_player_type 2 3)",
+                             "0 r (ok change_player_type 2 3)", "0 o (change_player_type 2)",
+                             "0 h (hear 0 online_coach_left (freeform \"(player_types (1 0))\"))",
+                             "0 n (change_player_type 1)", "0 n (change_player_type 3 1)",
+                             "0 o (change_player_type 3)", "10 r (ok change_player_type 3 5)", "10 p (bye)"}) {
+        EXPECT_NE(std::find(transcript.begin(), transcript.end(), line), transcript.end()) << line;
+    }
+    EXPECT_EQ(transcript.front(), "0 p (init Quenda_base (version 14))");
+    EXPECT_EQ(transcript[1], "0 r (error no_such_team)");
 }
 
 TEST(SimServer, CompressesBothWaysAfterCompression1)
 {
     ScratchDir dir;
     SimProcess sim(dir);
-    const int port = startSim(sim, dir, STEPPED_GAME, {"--think-timeout-ms", "5000"});
+    // With the default type allowed many times, the server gives no types at kick-off.
+    const int port = startSim(sim, dir, STEPPED_GAME,
+                              {"--think-timeout-ms", "5000", "--param", "allow_mult_default_type=1"});
     ASSERT_NE(port, 0);
     TinyCoach coach;
     const int game_port = connectCoach(coach, port);

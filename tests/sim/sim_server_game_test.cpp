@@ -25,6 +25,7 @@ const char* const TINY_GAME =
     "at 3 stop 2\n"
     "at 3 referee kick_off_r\n"
     "at 4 referee play_on\n"
+    "at 5 referee kick_in_l\n"
     "at 5 sub_opp 2 4\n"
     "at 6 referee time_up\n"
     "at 6 referee time_over\n";
@@ -76,6 +77,8 @@ TEST(SimServer, SyncStepsStandAtCycleZeroThenAdvance)
         "T", "(ok eye on)",
         "S0", "T",
         "S0", "T",
+        // At the first kick-off the server gives types to the players that have none.
+        "(change_player_type 2 1)", "(change_player_type 2)",
         "(hear 0 referee kick_off_l)", "(hear 0 referee play_on)", "S0", "T",
         "S1", "T",
         "(hear 2 (p \"Quenda_base\" 1 goalie) \"s_r_\")", "(hear 2 (p \"Opp\" 2) \"R2t2\")", "S2", "T",
@@ -83,7 +86,7 @@ TEST(SimServer, SyncStepsStandAtCycleZeroThenAdvance)
         "S3", "T",
         "(hear 3 referee kick_off_r)", "S3", "T",
         "(hear 4 referee play_on)", "S4", "T",
-        "(change_player_type 2)", "S5", "T",
+        "(hear 5 referee kick_in_l)", "(change_player_type 2)", "S5", "T",
         "(hear 6 referee time_up)", "(hear 6 referee time_over)", "S6", "T",
     };
     EXPECT_EQ(seen, expected);
@@ -166,6 +169,68 @@ TEST(SimServer, FallsSilentAfterTheGivenCycleButKeepsReading)
     // Falling silent on purpose ends with status 0 at the time limit.
     EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
     EXPECT_EQ(readLines(dir.file("transcript.txt")).back(), "2 p (team_names)");
+}
+
+const char* const PLAY_30 = "before_kickoff_steps 1\nat 0 referee kick_off_l\nat 0 referee play_on\nend 30\n";
+
+// The views of a synchronous game, up to `count` of them.
+std::vector<std::string> playViews(const std::string& scenario, std::size_t count,
+                                   const std::vector<std::string>& args)
+{
+    ScratchDir dir;
+    SimProcess sim(dir);
+    const int port = startSim(sim, dir, scenario, args);
+    TinyCoach coach;
+    const int game_port = port != 0 ? connectCoach(coach, port) : 0;
+    std::vector<std::string> views;
+    if (game_port == 0) {
+        ADD_FAILURE() << "no game";
+        return views;
+    }
+    coach.send("(eye on)", game_port);
+    Datagram d;
+    while (coach.receive(&d)) {
+        if (d.text.rfind("(see_global ", 0) == 0) {
+            views.push_back(d.text);
+        } else if (d.text == "(think)") {
+            coach.send(views.size() >= count ? "(bye)" : "(done)", game_port);
+            if (views.size() >= count) {
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+    return views;
+}
+
+// As on the real server, players go on moving while the clock stands still
+// after a fault; nobody acts then, so nobody is seen kicking or turning.
+TEST(SimServer, EverythingDriftsWhileTheClockStandsStill)
+{
+    const std::vector<std::string> views = playViews(
+        "before_kickoff_steps 1\nat 0 referee kick_off_l\nat 0 referee play_on\n"
+        "at 20 referee free_kick_fault_l\nat 20 stop 3\nat 20 referee free_kick_r\nat 21 referee play_on\nend 22\n",
+        100, {});
+    std::vector<std::string> stopped;
+    for (const std::string& view : views) {
+        if (view.rfind("(see_global 20 ", 0) == 0) {
+            stopped.push_back(view);
+        }
+    }
+    ASSERT_EQ(stopped.size(), 4u);
+    for (std::size_t i = 1; i < stopped.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(stopped[i], stopped[i - 1]);  // still moving
+        EXPECT_EQ(stopped[i].find(" k)"), std::string::npos);
+    }
+}
+
+TEST(SimServer, TheSeedMakesARunReproducible)
+{
+    const std::vector<std::string> first = playViews(PLAY_30, 31, {"--seed", "9"});
+    ASSERT_EQ(first.size(), 31u);
+    EXPECT_EQ(playViews(PLAY_30, 31, {"--seed=9"}), first);
+    EXPECT_NE(playViews(PLAY_30, 31, {"--seed", "10"}), first);
 }
 
 }  // namespace

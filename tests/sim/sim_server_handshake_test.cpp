@@ -94,6 +94,62 @@ TEST(SimServer, RefusesBadInitsAndTheFirstInitWhenAsked)
     EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
 }
 
+// Like the real server, the coach is refused until a player of its team has
+// connected; it may try again as often as it likes.
+TEST(SimServer, RefusesTheCoachUntilItsTeamConnects)
+{
+    const struct {
+        const char* connect;
+        bool accepted;
+    } rows[] = {
+        {"700", true},
+        {"never", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.connect);
+        ScratchDir dir;
+        SimProcess sim(dir);
+        const int port = startSim(sim, dir, SHORT_GAME, {"--team-connect-ms", row.connect, "--max-seconds", "2"});
+        ASSERT_NE(port, 0);
+        const Clock::time_point start = Clock::now();
+        TinyCoach coach;
+        int refusals = 0;
+        Datagram d;
+        while (Clock::now() - start < std::chrono::milliseconds(1500)) {
+            coach.send("(init Quenda_base (version 14))", port);
+            if (!coach.receive(&d, 1000)) {
+                break;
+            }
+            if (d.text != "(error no_such_team)") {
+                break;
+            }
+            EXPECT_EQ(d.from_port, port);
+            ++refusals;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const long waited = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        if (row.accepted) {
+            EXPECT_EQ(d.text, "(init l ok)");
+            EXPECT_NE(d.from_port, port);
+            EXPECT_GE(waited, 700);
+            EXPECT_GE(refusals, 3);
+            coach.send("(bye)", d.from_port);
+            EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+        } else {
+            EXPECT_EQ(d.text, "(error no_such_team)");
+            EXPECT_GE(refusals, 10);
+            // The time limit ends a run whose team never came, as planned.
+            EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+            EXPECT_NE(sim.stdoutText().find("no player of the coach's team connected ("), std::string::npos)
+                << sim.stdoutText();
+        }
+        EXPECT_NE(sim.stdoutText().find("sim_server: init of Quenda_base refused: no player of the team has"
+                                        " connected\n"),
+                  std::string::npos);
+    }
+}
+
 TEST(SimServer, EndsWithStatus2AtTheTimeLimit)
 {
     ScratchDir dir;
@@ -106,8 +162,11 @@ TEST(SimServer, EndsWithStatus2AtTheTimeLimit)
 TEST(SimServer, RejectsBadOptions)
 {
     const std::vector<std::vector<std::string>> rows = {
-        {"--port", "70000"}, {"--side", "x"},         {"--mode=fast"},  {"--bogus", "1"},
-        {"--port"},          {"--init-error", "other"}, {"--step-ms", "0"}, {"positional"},
+        {"--port", "70000"},        {"--side", "x"},        {"--mode=fast"},         {"--bogus", "1"},
+        {"--port"},                 {"--init-error", "other"}, {"--step-ms", "0"},   {"positional"},
+        {"--team-connect-ms", "soon"}, {"--team-connect-ms", "-5"}, {"--seed", "-1"}, {"--seed", "4294967296"},
+        {"--param", "pt_max"},      {"--param", "=1"},      {"--param", "no_such_param=1"}, {"--param", "pt_max=x"},
+        {"--param", "synch_mode=0"},
     };
     for (const std::vector<std::string>& args : rows) {
         SCOPED_TRACE(args.front());
@@ -126,7 +185,10 @@ TEST(SimServer, HelpPrintsTheUsage)
     ASSERT_TRUE(sim.start({"--help"}));
     EXPECT_EQ(sim.waitExit(5000), 0);
     EXPECT_EQ(sim.stdoutText().rfind("Usage: sim_server [options]\n", 0), 0u);
-    EXPECT_NE(sim.stdoutText().find("at CYCLE stop N"), std::string::npos);
+    for (const char* text : {"at CYCLE stop N", "--team-connect-ms", "--seed N", "--param NAME=VALUE",
+                             "--record-replies", "at CYCLE sub_opp UNUM [TYPE]"}) {
+        EXPECT_NE(sim.stdoutText().find(text), std::string::npos) << text;
+    }
 }
 
 }  // namespace

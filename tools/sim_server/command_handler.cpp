@@ -8,6 +8,8 @@
 
 #include "tools/sim_server/game_state.h"
 #include "tools/sim_server/server_data.h"
+#include "tools/sim_server/substitutions.h"
+#include "tools/sim_server/tile_check.h"
 #include "tools/sim_server/world.h"
 
 namespace tolmo {
@@ -82,72 +84,6 @@ std::vector<std::string_view> splitWords(std::string_view text)
     return words;
 }
 
-// A tile of the team graphic: "(team_graphic (X Y "8 8 N 1" N colours, 8 rows))".
-bool isValidTeamGraphic(std::string_view text, int* x, int* y)
-{
-    const std::string_view head = "(team_graphic (";
-    const std::string_view tail = "))";
-    if (!startsWith(text, head) || !endsWith(text, tail) || text.size() < head.size() + tail.size()) {
-        return false;
-    }
-    std::string_view body = text.substr(head.size(), text.size() - head.size() - tail.size());
-    // The two tile indices come before the first quoted string.
-    const std::size_t first_quote = body.find('"');
-    if (first_quote == std::string_view::npos) {
-        return false;
-    }
-    const std::vector<std::string_view> indices = splitWords(body.substr(0, first_quote));
-    int tx = 0;
-    int ty = 0;
-    if (indices.size() != 2 || !readInt(indices[0], &tx) || !readInt(indices[1], &ty) || tx < 0 || tx >= 32
-        || ty < 0 || ty >= 8) {
-        return false;
-    }
-    std::vector<std::string_view> strings;
-    body.remove_prefix(first_quote);
-    while (!body.empty()) {
-        if (isSpace(body.front())) {
-            body.remove_prefix(1);
-            continue;
-        }
-        if (body.front() != '"') {
-            return false;
-        }
-        const std::size_t close = body.find('"', 1);
-        if (close == std::string_view::npos) {
-            return false;
-        }
-        strings.push_back(body.substr(1, close - 1));
-        body.remove_prefix(close + 1);
-    }
-    if (strings.empty()) {
-        return false;
-    }
-    const std::vector<std::string_view> values = splitWords(strings[0]);
-    int width = 0;
-    int height = 0;
-    int colors = 0;
-    int cpp = 0;
-    if (values.size() != 4 || !readInt(values[0], &width) || !readInt(values[1], &height)
-        || !readInt(values[2], &colors) || !readInt(values[3], &cpp) || width != 8 || height != 8 || cpp != 1
-        || colors < 1 || colors > 256 || strings.size() != static_cast<std::size_t>(1 + colors + height)) {
-        return false;
-    }
-    for (int i = 1; i <= colors; ++i) {
-        if (strings[static_cast<std::size_t>(i)].empty()) {
-            return false;
-        }
-    }
-    for (std::size_t i = static_cast<std::size_t>(1 + colors); i < strings.size(); ++i) {
-        if (strings[i].size() != static_cast<std::size_t>(width)) {
-            return false;
-        }
-    }
-    *x = tx;
-    *y = ty;
-    return true;
-}
-
 }  // namespace
 
 InitCommand parseInitCommand(std::string_view text)
@@ -185,12 +121,13 @@ InitCommand parseInitCommand(std::string_view text)
     return init;
 }
 
-CommandHandler::CommandHandler(const ServerData& data, const GameState& state, World& world, char our_side,
-                               const std::string& left_name, int left_count, const std::string& right_name,
-                               int right_count)
+CommandHandler::CommandHandler(const ServerData& data, const GameState& state, World& world,
+                               Substitutions& substitutions, char our_side, const std::string& left_name,
+                               int left_count, const std::string& right_name, int right_count)
     : M_data(data),
       M_state(state),
       M_world(world),
+      M_substitutions(substitutions),
       M_our_side(our_side),
       M_left_name(left_name),
       M_left_count(left_count),
@@ -309,23 +246,17 @@ void CommandHandler::handleChangePlayerType(std::string_view, const Args& args, 
         result->replies.push_back(ILLEGAL_FORM);
         return;
     }
-    if (M_state.isPlayOn()) {
-        result->replies.push_back("(warning cannot_sub_while_playon)");
-    } else if (type < 0 || type >= M_data.playerTypeCount()) {
-        result->replies.push_back("(error out_of_range_player_type)");
-    } else if (unum < 1 || unum > players) {
-        result->replies.push_back("(warning no_such_player)");
-    } else if (M_state.isKickedOff() && M_substitutions >= M_data.subsMax()) {
-        result->replies.push_back("(warning no_subs_left)");
-    } else {
-        M_world.setPlayerType(M_our_side, unum, type);
-        if (M_state.isKickedOff()) {
-            ++M_substitutions;
-        }
-        const std::string change = "change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")";
-        result->replies.push_back("(" + change);
-        result->replies.push_back("(ok " + change);
+    const std::string refusal = M_substitutions.check(M_our_side, unum, type, M_state);
+    if (!refusal.empty()) {
+        result->replies.push_back(refusal);
+        return;
     }
+    M_substitutions.apply(M_our_side, unum, type, M_state.cycle());
+    M_world.setPlayerType(M_our_side, unum, type);
+    const std::string change = "change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")";
+    result->replies.push_back("(" + change);
+    result->replies.push_back("(ok " + change);
+    result->to_other_coach.push_back("(change_player_type " + std::to_string(unum) + ")");
 }
 
 // During play_on a free-form message is allowed only in the first
@@ -336,9 +267,22 @@ bool CommandHandler::canSayFreeformNow() const
     if (!M_state.isPlayOn()) {
         return true;
     }
-    const long wait = M_data.freeformWaitPeriod();
+    const long wait = M_data.params().freeform_wait_period;
     const long elapsed = M_state.cycle() - M_state.playOnStart();
-    return wait > 0 && elapsed > wait && elapsed % wait < M_data.freeformSendPeriod();
+    return wait > 0 && elapsed > wait && elapsed % wait < M_data.params().freeform_send_period;
+}
+
+// say_coach_cnt_max messages, and as many again each time the clock reaches
+// a multiple of the normal game length.
+long CommandHandler::freeformAllowance() const
+{
+    const SimParams& sp = M_data.params();
+    const long base = sp.say_coach_cnt_max;
+    const long length = sp.normalTimeCycles();
+    if (base <= 0 || length <= 0 || M_state.cycle() <= 0) {
+        return base;
+    }
+    return base * (1 + M_state.cycle() / length);
 }
 
 void CommandHandler::handleSay(std::string_view text, const Args&, CommandResult* result)
@@ -354,22 +298,26 @@ void CommandHandler::handleSay(std::string_view text, const Args&, CommandResult
         result->replies.push_back("(error cannot_say_freeform_while_playon)");
         return;
     }
+    const long allowance = freeformAllowance();
+    if (allowance >= 0 && M_freeform_said >= allowance) {
+        result->replies.push_back("(error said_too_many_freeform_messages)");
+        return;
+    }
+    ++M_freeform_said;
+    std::string_view message = text.substr(head.size(), text.size() - head.size() - tail.size());
+    const int size = M_data.params().say_coach_msg_size;
+    if (size >= 0 && message.size() > static_cast<std::size_t>(size)) {
+        message = message.substr(0, static_cast<std::size_t>(size));
+    }
     result->replies.push_back("(ok say)");
+    result->to_players.push_back("(hear " + std::to_string(M_state.cycle()) + " online_coach_"
+                                 + (M_our_side == 'l' ? "left" : "right") + " (freeform \"" + std::string(message)
+                                 + "\"))");
 }
 
 void CommandHandler::handleTeamGraphic(std::string_view text, const Args&, CommandResult* result)
 {
-    if (M_state.isKickedOff()) {
-        result->replies.push_back("(warning only_before_kick_off)");
-        return;
-    }
-    int x = 0;
-    int y = 0;
-    if (!isValidTeamGraphic(text, &x, &y)) {
-        result->replies.push_back("(error invalid_xpm_data)");
-        return;
-    }
-    result->replies.push_back("(ok team_graphic " + std::to_string(x) + " " + std::to_string(y) + ")");
+    result->replies = answerTeamGraphic(text, M_state.isBeforeKickOff());
 }
 
 void CommandHandler::handleCompression(std::string_view, const Args& args, CommandResult* result)

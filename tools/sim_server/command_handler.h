@@ -1,7 +1,8 @@
 // The online coach's commands as the simulated server answers them: the
-// replies ("(ok ...", "(error ...", "(warning ...") with the server's texts,
-// and what each command changes (global view on or off, player types,
-// substitutions, compression, the end of the sync wait, the end of the run).
+// replies ("(ok ...", "(error ...", "(warning ...") with the real server's
+// texts and in the order of its checks, and what each command changes
+// (global view on or off, player types and substitutions, the free-form
+// allowance, compression, the end of the sync wait, the end of the run).
 #ifndef TOLMO_SIM_SERVER_COMMAND_HANDLER_H
 #define TOLMO_SIM_SERVER_COMMAND_HANDLER_H
 
@@ -14,11 +15,14 @@ namespace sim {
 
 class GameState;
 class ServerData;
+class Substitutions;
 class World;
 
 // The outcome of one command.
 struct CommandResult {
     std::vector<std::string> replies;  // to send in order, with the compression in force before the command
+    std::vector<std::string> to_other_coach;  // what the other team's coach is told
+    std::vector<std::string> to_players;      // what the coach's own players hear
     bool done = false;                 // "(done)": the coach has finished its step
     bool bye = false;                  // "(bye)": send nothing more
     int compression = -1;              // 0 to 9: switch to this level after the replies
@@ -41,14 +45,17 @@ InitCommand parseInitCommand(std::string_view text);
 class CommandHandler {
 public:
     // Everything given must outlive the handler. `our_side` is 'l' or 'r'.
-    CommandHandler(const ServerData& data, const GameState& state, World& world, char our_side,
-                   const std::string& left_name, int left_count, const std::string& right_name, int right_count);
+    CommandHandler(const ServerData& data, const GameState& state, World& world, Substitutions& substitutions,
+                   char our_side, const std::string& left_name, int left_count, const std::string& right_name,
+                   int right_count);
 
     // Answers one command text (without its NUL).
     CommandResult handle(std::string_view text);
 
     bool eyeOn() const { return M_eye_on; }
-    int substitutions() const { return M_substitutions; }
+    // Free-form messages allowed so far (negative: no limit) and said.
+    long freeformAllowance() const;
+    long freeformSaid() const { return M_freeform_said; }
 
 private:
     using Args = std::vector<std::string_view>;
@@ -70,13 +77,14 @@ private:
     const ServerData& M_data;
     const GameState& M_state;
     World& M_world;
+    Substitutions& M_substitutions;
     char M_our_side;
     std::string M_left_name;
     int M_left_count;
     std::string M_right_name;
     int M_right_count;
     bool M_eye_on = false;
-    int M_substitutions = 0;  // changes made after kick-off
+    long M_freeform_said = 0;
 };
 
 }  // namespace sim

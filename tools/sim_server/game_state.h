@@ -23,6 +23,7 @@ public:
     const std::string& playMode() const { return M_play_mode; }
 
     bool isPlayOn() const { return M_play_mode == "play_on"; }
+    bool isBeforeKickOff() const { return M_play_mode == "before_kick_off"; }
     // True once the first kick-off word has been heard.
     bool isKickedOff() const { return M_kicked_off; }
     // True in the play modes in which the players move for the ball.

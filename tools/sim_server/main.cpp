@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     }
 
     ServerData data;
-    if (!data.load(SIM_SERVER_DATA_DIR)) {
+    if (!data.load(SIM_SERVER_DATA_DIR, options.params)) {
         return 2;
     }
     Scenario scenario;

@@ -60,11 +60,17 @@ SimServer::SimServer(const SimOptions& options, const ServerData& data, const Sc
 
 int SimServer::run()
 {
-    M_deadline = Clock::now() + std::chrono::seconds(M_options.max_seconds);
+    M_start = Clock::now();
+    M_deadline = M_start + std::chrono::seconds(M_options.max_seconds);
     if (!start()) {
         return 2;
     }
     if (acceptCoach() == WaitEnd::DEADLINE) {
+        if (!teamConnected()) {
+            std::cout << "sim_server: time limit of " << M_options.max_seconds << " s reached; no player of the"
+                      << " coach's team connected (" << M_inits_without_team << " init(s) refused)" << std::endl;
+            return 0;
+        }
         return deadlineStatus();
     }
     Clock::time_point next_step_time = Clock::now();
@@ -173,15 +179,22 @@ void SimServer::answerInit(const std::string& text, const UdpAddress& from, bool
     const InitCommand init = parseInitCommand(text);
     if (init.status == InitCommand::Status::BAD_FORM) {
         sendFrom(M_listener, "(error illegal_command_form)", from);
+        record('r', "(error illegal_command_form)");
         return;
     }
     if (init.status == InitCommand::Status::BAD_VERSION) {
         sendFrom(M_listener, "(error illegal_client_version)", from);
+        record('r', "(error illegal_client_version)");
         return;
     }
-    if (M_options.init_error_no_such_team && !M_init_refused) {
+    if ((M_options.init_error_no_such_team && !M_init_refused) || !teamConnected()) {
         M_init_refused = true;
+        if (M_inits_without_team++ == 0) {
+            std::cout << "sim_server: init of " << init.team_name << " refused: no player of the team has connected"
+                      << std::endl;
+        }
         sendFrom(M_listener, "(error no_such_team)", from);
+        record('r', "(error no_such_team)");
         return;
     }
     if (!M_game.open(0)) {
@@ -196,9 +209,12 @@ void SimServer::answerInit(const std::string& text, const UdpAddress& from, bool
     M_left_name = left ? init.team_name : M_scenario.opponentName();
     M_right_name = left ? M_scenario.opponentName() : init.team_name;
     M_world = std::make_unique<World>(M_data, M_left_name, M_scenario.playersLeft(), M_right_name,
-                                      M_scenario.playersRight());
-    M_commands = std::make_unique<CommandHandler>(M_data, M_state, *M_world, M_options.side, M_left_name,
-                                                  M_scenario.playersLeft(), M_right_name, M_scenario.playersRight());
+                                      M_scenario.playersRight(), M_options.seed);
+    M_substitutions = std::make_unique<Substitutions>(M_data.params(), M_scenario.playersLeft(),
+                                                      M_scenario.playersRight());
+    M_commands = std::make_unique<CommandHandler>(M_data, M_state, *M_world, *M_substitutions, M_options.side,
+                                                  M_left_name, M_scenario.playersLeft(), M_right_name,
+                                                  M_scenario.playersRight());
     std::cout << "sim_server: coach of " << init.team_name << " (version " << init.version << ") accepted on side "
               << M_options.side << ", answering from port " << M_game.port() << std::endl;
     sendGreeting();
@@ -206,10 +222,18 @@ void SimServer::answerInit(const std::string& text, const UdpAddress& from, bool
     *accepted = true;
 }
 
+// The coach's team is there once --team-connect-ms has passed since the start.
+bool SimServer::teamConnected() const
+{
+    return M_options.team_connect_ms >= 0
+           && Clock::now() >= M_start + std::chrono::milliseconds(M_options.team_connect_ms);
+}
+
 void SimServer::sendGreeting()
 {
     const std::string our_name = M_options.side == 'l' ? M_left_name : M_right_name;
     send(std::string("(init ") + M_options.side + " ok)");
+    record('r', std::string("(init ") + M_options.side + " ok)");
     send(M_data.serverParamMessage(M_options.mode == ClockMode::SYNC));
     send(M_data.playerParamMessage());
     for (const std::string& type : M_data.playerTypeMessages()) {
@@ -220,10 +244,11 @@ void SimServer::sendGreeting()
 
 SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_point* next_step_time)
 {
-    if (step.cycle != M_state.cycle()) {
-        M_world->advance(step.cycle, M_state.isBallInPlay());
-        M_state.setCycle(step.cycle);
-    }
+    // Everything moves also while the clock stands still, as on the real
+    // server; the scripted players act only while it runs.
+    const bool clock_runs = step.cycle != M_state.cycle();
+    M_world->advance(step.cycle, clock_runs && M_state.isBallInPlay());
+    M_state.setCycle(step.cycle);
     for (const std::size_t index : step.events) {
         deliver(M_scenario.events()[index]);
     }
@@ -242,45 +267,104 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
 void SimServer::deliver(const ScenarioEvent& event)
 {
     const bool left = M_options.side == 'l';
-    const std::string cycle = std::to_string(event.cycle);
     const std::string& our_name = left ? M_left_name : M_right_name;
     const std::string& their_name = left ? M_right_name : M_left_name;
-    const char their_side = left ? 'r' : 'l';
     switch (event.kind) {
-    case ScenarioEvent::Kind::REFEREE: {
-        send("(hear " + cycle + " referee " + event.text + ")");
-        const GameState::FieldEffect effect = M_state.onRefereeWord(event.text, event.cycle);
-        char side = 'l';
-        int unum = 0;
-        bool red = false;
-        if (effect == GameState::FieldEffect::RESET_FOR_KICK_OFF) {
-            M_world->resetForKickOff();
-        } else if (effect == GameState::FieldEffect::CARD && parseCard(event.text, &side, &unum, &red)) {
-            M_world->setCard(side, unum, red);
-        }
-        if (event.text != "play_on") {
-            summary("[" + cycle + "] referee " + event.text);
-        }
+    case ScenarioEvent::Kind::REFEREE:
+        deliverReferee(event);
         break;
-    }
     case ScenarioEvent::Kind::SAY:
     case ScenarioEvent::Kind::SAY_OPP: {
         const std::string& team = event.kind == ScenarioEvent::Kind::SAY ? our_name : their_name;
-        send("(hear " + cycle + " (p \"" + team + "\" " + std::to_string(event.unum)
+        send("(hear " + std::to_string(event.cycle) + " (p \"" + team + "\" " + std::to_string(event.unum)
              + (event.unum == 1 ? " goalie" : "") + ") \"" + event.text + "\")");
         break;
     }
-    case ScenarioEvent::Kind::SUB_OPP: {
-        const int count = M_data.playerTypeCount();
-        const int type = event.type >= 0 ? event.type : (count > 1 ? 1 + (event.unum * 5) % (count - 1) : 0);
-        M_world->setPlayerType(their_side, event.unum, type);
-        send("(change_player_type " + std::to_string(event.unum) + ")");
-        summary("[" + cycle + "] opponent " + std::to_string(event.unum) + " substituted, type "
-                + std::to_string(type));
+    case ScenarioEvent::Kind::SUB_OPP:
+        substituteOpponent(event);
         break;
-    }
     case ScenarioEvent::Kind::STOP:
         break;  // shapes the steps, delivers nothing
+    }
+}
+
+void SimServer::deliverReferee(const ScenarioEvent& event)
+{
+    const std::string cycle = std::to_string(event.cycle);
+    if (event.text.compare(0, 9, "kick_off_") == 0 && !M_state.isKickedOff()) {
+        assignTypesAtFirstKickOff();
+    }
+    send("(hear " + cycle + " referee " + event.text + ")");
+    const GameState::FieldEffect effect = M_state.onRefereeWord(event.text, event.cycle);
+    char side = 'l';
+    int unum = 0;
+    bool red = false;
+    if (effect == GameState::FieldEffect::RESET_FOR_KICK_OFF) {
+        M_world->resetForKickOff();
+    } else if (effect == GameState::FieldEffect::CARD && parseCard(event.text, &side, &unum, &red)) {
+        M_world->setCard(side, unum, red);
+    }
+    if (event.text != "play_on") {
+        summary("[" + cycle + "] referee " + event.text);
+    }
+}
+
+// The server's own types for every player never given one; the coach hears
+// of its own players' types and of the opponents' changes without the type.
+void SimServer::assignTypesAtFirstKickOff()
+{
+    std::string line;
+    for (const Substitutions::Change& change : M_substitutions->assignAtFirstKickOff()) {
+        M_world->setPlayerType(change.side, change.unum, change.type);
+        const std::string unum = std::to_string(change.unum);
+        const std::string with_type = "(change_player_type " + unum + " " + std::to_string(change.type) + ")";
+        const std::string without_type = "(change_player_type " + unum + ")";
+        const bool ours = change.side == M_options.side;
+        send(ours ? with_type : without_type);
+        record('n', ours ? with_type : without_type);
+        record('o', ours ? without_type : with_type);
+        line += std::string(" ") + change.side + unum + "=" + std::to_string(change.type);
+    }
+    if (!line.empty()) {
+        summary("[" + std::to_string(M_state.cycle()) + "] the server set player types:" + line);
+    }
+}
+
+// The opponents' coach substitutes under the same rules as ours; a
+// substitution the server refuses is reported and changes nothing.
+void SimServer::substituteOpponent(const ScenarioEvent& event)
+{
+    const char their_side = M_options.side == 'l' ? 'r' : 'l';
+    const std::string cycle = std::to_string(event.cycle);
+    const std::string unum = std::to_string(event.unum);
+    int type = event.type;
+    std::string refusal;
+    if (type >= 0) {
+        refusal = M_substitutions->check(their_side, event.unum, type, M_state);
+    } else {
+        // No type given: the highest one the rules allow.
+        for (type = M_data.playerTypeCount() - 1; type >= 0; --type) {
+            refusal = M_substitutions->check(their_side, event.unum, type, M_state);
+            if (refusal.empty()) {
+                break;
+            }
+        }
+    }
+    if (!refusal.empty()) {
+        summary("[" + cycle + "] opponent " + unum + " not substituted: " + refusal);
+        return;
+    }
+    M_substitutions->apply(their_side, event.unum, type, event.cycle);
+    M_world->setPlayerType(their_side, event.unum, type);
+    send("(change_player_type " + unum + ")");
+    record('n', "(change_player_type " + unum + ")");
+    summary("[" + cycle + "] opponent " + unum + " substituted, type " + std::to_string(type));
+}
+
+void SimServer::record(char tag, const std::string& text)
+{
+    if (M_options.record_replies && !M_silent) {
+        M_transcript.record(M_state.cycle(), tag, text);
     }
 }
 
@@ -345,6 +429,13 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
     }
     for (const std::string& reply : result.replies) {
         send(reply);
+        record('r', reply);
+    }
+    for (const std::string& text_to_other : result.to_other_coach) {
+        record('o', text_to_other);
+    }
+    for (const std::string& heard : result.to_players) {
+        record('h', heard);
     }
     if (!result.done) {
         std::string line = "[" + std::to_string(cycle) + "] coach " + Transcript::escape(text);

@@ -1,6 +1,7 @@
 // The simulated soccer server for one online coach: waits for the coach's
-// init on the listening port, answers from a new port, sends the parameters
-// and player types, then plays the scenario step by step (hear messages, the
+// init on the listening port (refusing it while no player of the coach's
+// team has connected), answers from a new port, sends the parameters and
+// player types, then plays the scenario step by step (hear messages, the
 // global view when the coach asked for it, "(think)" in the synchronous
 // mode) while answering the coach's commands, until the game ends, the coach
 // says "(bye)" or the time limit is reached.
@@ -17,6 +18,7 @@
 #include "tools/sim_server/scenario.h"
 #include "tools/sim_server/server_data.h"
 #include "tools/sim_server/sim_options.h"
+#include "tools/sim_server/substitutions.h"
 #include "tools/sim_server/transcript.h"
 #include "tools/sim_server/udp_endpoint.h"
 #include "tools/sim_server/world.h"
@@ -34,7 +36,7 @@ public:
     // Runs the whole session. Returns the process exit status: 0 after
     // "(bye)" or the end of the game, 2 on a start-up failure or when the
     // time limit is reached (0 then, if --silent-after made the server fall
-    // silent on purpose).
+    // silent on purpose or the coach's team never connected).
     int run();
 
 private:
@@ -45,6 +47,11 @@ private:
     bool writePortFile() const;
     WaitEnd acceptCoach();
     void answerInit(const std::string& text, const UdpAddress& from, bool* accepted);
+    bool teamConnected() const;
+    void deliverReferee(const ScenarioEvent& event);
+    void substituteOpponent(const ScenarioEvent& event);
+    void assignTypesAtFirstKickOff();
+    void record(char tag, const std::string& text);
     void sendGreeting();
     WaitEnd playStep(const ScenarioStep& step, Clock::time_point* next_step_time);
     void deliver(const ScenarioEvent& event);
@@ -64,14 +71,17 @@ private:
     UdpAddress M_coach;
     Transcript M_transcript;
     Clock::time_point M_deadline;
+    Clock::time_point M_start;
 
     std::string M_left_name;
     std::string M_right_name;
     GameState M_state;
     std::unique_ptr<World> M_world;
+    std::unique_ptr<Substitutions> M_substitutions;
     std::unique_ptr<CommandHandler> M_commands;
     std::unique_ptr<DatagramCodec> M_codec;  // present while compression is on
     bool M_init_refused = false;              // --init-error used up
+    int M_inits_without_team = 0;             // refused with no_such_team
     bool M_silent = false;                    // nothing more is sent
 };
 

@@ -1,11 +1,13 @@
 // The parameter messages the simulated server sends after the handshake
 // (server_param, player_param, one player_type per type), read from the data
-// directory, and the few values of them that the simulation itself uses.
+// directory with optional overrides of single values, and the values of them
+// that the simulation and the rules use.
 #ifndef TOLMO_SIM_SERVER_SERVER_DATA_H
 #define TOLMO_SIM_SERVER_SERVER_DATA_H
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolmo {
@@ -13,28 +15,104 @@ namespace tolmo {
 class RCSSParamParser;
 namespace sim {
 
-// The physical values of one heterogeneous player type.
+// The values of one heterogeneous player type that the motion uses.
 struct SimPlayerType {
     int id = 0;
     double player_speed_max = 1.05;
+    double stamina_inc_max = 45.0;
     double player_decay = 0.4;
     double inertia_moment = 5.0;
     double dash_power_rate = 0.006;
-    double effort_max = 1.0;
     double player_size = 0.3;
     double kickable_margin = 0.7;
+    double kick_rand = 0.1;
+    double extra_stamina = 50.0;
+    double effort_max = 1.0;
+    double effort_min = 0.6;
+    double kick_power_rate = 0.027;
 
     double kickableArea(double ball_size) const { return player_size + kickable_margin + ball_size; }
-    // The acceleration of a full-power dash.
+    // The acceleration of a full-power dash at full effort.
     double maxAccel(double max_dash_power) const { return effort_max * dash_power_rate * max_dash_power; }
+};
+
+// The server and player parameters that the simulation and its rules read.
+struct SimParams {
+    // Motion.
+    double ball_decay = 0.94;
+    double ball_size = 0.085;
+    double ball_rand = 0.05;
+    double ball_speed_max = 3.0;
+    double ball_accel_max = 2.7;
+    double player_rand = 0.1;
+    double player_accel_max = 1.0;
+    double max_dash_power = 100.0;
+    double maxpower = 100.0;
+    double maxmoment = 180.0;
+    double minmoment = -180.0;
+    double tackle_dist = 2.0;
+    double tackle_width = 1.25;
+    double tackle_exponent = 6.0;
+    double tackle_power_rate = 0.027;
+    double max_tackle_power = 100.0;
+    int tackle_cycles = 10;
+    // Stamina.
+    double stamina_max = 8000.0;
+    double recover_init = 1.0;
+    double recover_dec_thr = 0.3;
+    double recover_dec = 0.002;
+    double recover_min = 0.5;
+    double effort_dec_thr = 0.3;
+    double effort_dec = 0.005;
+    double effort_inc_thr = 0.6;
+    double effort_inc = 0.01;
+    // The coach's rules. half_time and extra_half_time are in seconds of
+    // simulator_step milliseconds' cycles: see halfTimeCycles.
+    int simulator_step = 100;
+    int freeform_wait_period = 600;
+    int freeform_send_period = 20;
+    int say_coach_cnt_max = 128;
+    int say_coach_msg_size = 128;
+    int half_time = 100;
+    int nr_normal_halfs = 2;
+    int extra_half_time = 100;
+    int nr_extra_halfs = 0;
+    // Player parameters.
+    int player_types = 18;
+    int subs_max = 3;
+    int pt_max = 1;
+    bool allow_mult_default_type = false;
+
+    // The length of a half and of an extra half in cycles, as the server
+    // counts them: seconds x 1000 / simulator_step.
+    long halfTimeCycles() const { return toCycles(half_time); }
+    long extraHalfTimeCycles() const { return toCycles(extra_half_time); }
+    // The normal game length in cycles.
+    long normalTimeCycles() const { return halfTimeCycles() * nr_normal_halfs; }
+
+private:
+    long toCycles(int seconds) const
+    {
+        return simulator_step > 0 ? static_cast<long>(seconds) * 1000 / simulator_step : static_cast<long>(seconds);
+    }
 };
 
 class ServerData {
 public:
+    // One "NAME=VALUE" override: NAME is a numeric item of server_param or
+    // player_param, VALUE a number.
+    using Override = std::pair<std::string, std::string>;
+
     // Reads server_param.txt, player_param.txt and player_types.txt from
-    // `dir`. Returns false after one stderr line naming the file and what is
-    // wrong; the object is then unusable.
-    [[nodiscard]] bool load(const std::string& dir);
+    // `dir`, then applies the overrides in order. Returns false after one
+    // stderr line naming the file or the override and what is wrong; the
+    // object is then unusable.
+    [[nodiscard]] bool load(const std::string& dir, const std::vector<Override>& overrides = {});
+
+    // The same from the message texts; `origin` names them in error lines.
+    [[nodiscard]] bool parse(const std::string& server_param, const std::string& player_param,
+                             const std::vector<std::string>& player_types, const std::vector<Override>& overrides,
+                             const std::string& origin);
 
     // The server_param message with (synch_mode X) set to 1 or 0.
     std::string serverParamMessage(bool synch_mode) const;
@@ -42,16 +120,7 @@ public:
     const std::vector<std::string>& playerTypeMessages() const { return M_player_type_messages; }
     const std::vector<SimPlayerType>& playerTypes() const { return M_player_types; }
     int playerTypeCount() const { return static_cast<int>(M_player_types.size()); }
-
-    // Values used by the simulation.
-    double ballDecay() const { return M_ball_decay; }
-    double ballSize() const { return M_ball_size; }
-    double ballSpeedMax() const { return M_ball_speed_max; }
-    double maxDashPower() const { return M_max_dash_power; }
-    double maxMoment() const { return M_max_moment; }
-    int freeformWaitPeriod() const { return M_freeform_wait_period; }
-    int freeformSendPeriod() const { return M_freeform_send_period; }
-    int subsMax() const { return M_subs_max; }
+    const SimParams& params() const { return M_params; }
 
     // The value of the item "(name VALUE)" of a parameter message, as a
     // number. Returns false, leaving `value` untouched, when the name is
@@ -59,19 +128,14 @@ public:
     [[nodiscard]] static bool findNumber(const RCSSParamParser& message, std::string_view name, double* value);
 
 private:
+    bool applyOverride(const Override& item);
+    bool readParams(const std::string& origin);
+
     std::string M_server_param;
     std::string M_player_param;
     std::vector<std::string> M_player_type_messages;
     std::vector<SimPlayerType> M_player_types;
-
-    double M_ball_decay = 0.94;
-    double M_ball_size = 0.085;
-    double M_ball_speed_max = 3.0;
-    double M_max_dash_power = 100.0;
-    double M_max_moment = 180.0;
-    int M_freeform_wait_period = 600;
-    int M_freeform_send_period = 20;
-    int M_subs_max = 3;
+    SimParams M_params;
 };
 
 }  // namespace sim

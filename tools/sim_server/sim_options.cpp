@@ -49,6 +49,23 @@ bool applyOption(std::string_view name, std::string_view value, SimOptions* opti
     } else if (name == "init-error") {
         if (value != "no_such_team") return reportBadValue(name, value, "no_such_team");
         options->init_error_no_such_team = true;
+    } else if (name == "team-connect-ms") {
+        if (value == "never") {
+            options->team_connect_ms = -1;
+        } else if (readInt(value, 0, 3600000, &n)) {
+            options->team_connect_ms = n;
+        } else {
+            return reportBadValue(name, value, "0 to 3600000 or never");
+        }
+    } else if (name == "seed") {
+        if (!readInt(value, 0, 4294967295L, &n)) return reportBadValue(name, value, "0 to 4294967295");
+        options->seed = static_cast<std::uint32_t>(n);
+    } else if (name == "param") {
+        const std::size_t eq = value.find('=');
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == value.size()) {
+            return reportBadValue(name, value, "NAME=VALUE");
+        }
+        options->params.emplace_back(std::string(value.substr(0, eq)), std::string(value.substr(eq + 1)));
     } else if (name == "mode") {
         if (value == "sync") {
             options->mode = ClockMode::SYNC;
@@ -91,13 +108,13 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions* options)
         }
         std::string_view name = arg.substr(2);
         const std::size_t eq = name.find('=');
-        if (eq == std::string_view::npos && (name == "help" || name == "verbose")) {
-            (name == "help" ? options->help : options->verbose) = true;
+        if (eq == std::string_view::npos && (name == "help" || name == "verbose" || name == "record-replies")) {
+            (name == "help" ? options->help : name == "verbose" ? options->verbose : options->record_replies) = true;
             continue;
         }
         static const char* const VALUE_OPTIONS[] = {
-            "port", "port-file", "side", "init-error", "mode", "step-ms", "think-timeout-ms",
-            "scenario", "transcript", "silent-after", "max-seconds",
+            "port", "port-file", "side", "init-error", "team-connect-ms", "seed", "param", "mode", "step-ms",
+            "think-timeout-ms", "scenario", "transcript", "silent-after", "max-seconds",
         };
         const std::string_view bare = name.substr(0, eq);
         if (std::find(std::begin(VALUE_OPTIONS), std::end(VALUE_OPTIONS), bare) == std::end(VALUE_OPTIONS)) {
@@ -127,19 +144,31 @@ void printSimUsage(std::ostream& os)
           "A simulated soccer server for one online coach: it answers the coach's init\n"
           "on 127.0.0.1, sends the parameters and player types, plays a scripted game\n"
           "(referee words, players' say messages, opponent substitutions, a global view\n"
-          "every step) and answers the coach's commands.\n"
+          "every step) and answers the coach's commands with the real server's replies.\n"
+          "The players move as the real server moves them (heterogeneous types, motion\n"
+          "noise, collisions); scripted players chase, turn, dash, kick, tackle and stand.\n"
           "\n"
           "Options (--name value or --name=value):\n"
           "  --port N               UDP port to listen on (default 6002; 0 = any free port)\n"
           "  --port-file PATH       write the bound port number to PATH\n"
           "  --side l|r             side given to the coach (default l)\n"
+          "  --team-connect-ms N|never\n"
+          "                         the first player of the coach's team connects N ms after\n"
+          "                         the start (default 0), or never; until then every init\n"
+          "                         is answered with (error no_such_team) and may be repeated\n"
           "  --init-error no_such_team\n"
           "                         answer the first init with (error no_such_team)\n"
+          "  --seed N               seed of the motion noise and the scripted players\n"
+          "                         (0 to 4294967295, default 1): a run is reproducible\n"
+          "  --param NAME=VALUE     set a numeric server or player parameter (repeatable);\n"
+          "                         the coach receives it, the game and the rules use it\n"
+          "                         (not synch_mode, set by --mode, nor player_types)\n"
           "  --mode sync|realtime   clock mode (default sync)\n"
           "  --step-ms N            realtime step length in ms (default 100)\n"
           "  --think-timeout-ms N   sync: longest wait for (done) per step (default 1250)\n"
           "  --scenario PATH        the game to play (default: data/default.scenario)\n"
           "  --transcript PATH      record every datagram the coach sends\n"
+          "  --record-replies       the transcript also records what the server answers\n"
           "  --silent-after N       send nothing after cycle N; keep reading until\n"
           "                         (bye) or --max-seconds, both ending with status 0\n"
           "  --max-seconds N        hard limit of the run (default 60; status 2 when hit)\n"
@@ -155,16 +184,31 @@ void printSimUsage(std::ostream& os)
           "                                events listed after it come with the last of them\n"
           "  at CYCLE say UNUM \"TEXT\"      say message of our player UNUM\n"
           "  at CYCLE say_opp UNUM \"TEXT\"  say message of opponent UNUM\n"
-          "  at CYCLE sub_opp UNUM [TYPE]  opponent substitution, heard as (change_player_type UNUM);\n"
-          "                                TYPE (hidden from the coach) drives the player's motion\n"
+          "  at CYCLE sub_opp UNUM [TYPE]  the opponents' coach substitutes UNUM, under the\n"
+          "                                server's rules (before kick-off or at a stoppage);\n"
+          "                                the coach hears only (change_player_type UNUM); the\n"
+          "                                player then moves with TYPE (default: the highest\n"
+          "                                type the rules allow)\n"
           "  end CYCLE                     last cycle (default: the cycle of time_over)\n"
           "Events of one cycle keep their file order.\n"
           "\n"
+          "Rules as the real server keeps them: substitutions (not in play_on nor in\n"
+          "penalty time, subs_max and pt_max per type after kick-off, the type range, only\n"
+          "connected players, pt_max of a type on the field; at the first kick-off with\n"
+          "allow_mult_default_type off the server gives every player without a type the\n"
+          "lowest type left), free-form messages (windows of freeform_send_period every\n"
+          "freeform_wait_period cycles of play_on, say_coach_cnt_max more each normal game\n"
+          "length, cut to say_coach_msg_size), team graphic tiles (before kick-off only).\n"
+          "\n"
           "Transcript: one line per datagram from the coach, \"CYCLE TAG TEXT\", TAG p (plain),\n"
           "z (compressed, TEXT inflated) or x (plain while compression was on: ignored).\n"
+          "With --record-replies also r (a reply to the coach), n (other news the server\n"
+          "sends the coach: player type changes), o (what the other team's coach is told)\n"
+          "and h (what the coach's players hear from it).\n"
           "\n"
           "Exit status: 0 after (bye) or the end of the game, 2 for bad options or\n"
-          "scenario and when --max-seconds is reached.\n";
+          "scenario and when --max-seconds is reached (0 if the coach's team never\n"
+          "connected or the server fell silent on purpose).\n";
 }
 
 }  // namespace sim

@@ -3,8 +3,11 @@
 #ifndef TOLMO_SIM_SERVER_SIM_OPTIONS_H
 #define TOLMO_SIM_SERVER_SIM_OPTIONS_H
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tolmo {
 namespace sim {
@@ -16,6 +19,10 @@ struct SimOptions {
     std::string port_file;           // written with the bound port when not empty
     char side = 'l';                 // the side given to the coach
     bool init_error_no_such_team = false;
+    long team_connect_ms = 0;        // the coach's team connects this long after the start; -1: never
+    std::uint32_t seed = 1;          // of the motion noise and the scripted players
+    std::vector<std::pair<std::string, std::string>> params;  // --param NAME=VALUE, in order
+    bool record_replies = false;     // the transcript also holds what the server answered
     ClockMode mode = ClockMode::SYNC;
     int step_ms = 100;               // realtime step length, as the real server's
     int think_timeout_ms = 1250;     // sync: longest wait for "(done)"
