@@ -1,8 +1,5 @@
 // The scripted players give a type analysis every kind of step it tests.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles behaviour.
-#include "tools/sim_server/behaviour.cpp"
+#include "tools/sim_server/behaviour.h"
 
 #include <map>
 #include <string>

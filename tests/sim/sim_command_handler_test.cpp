@@ -2,10 +2,7 @@
 // replies, in its order: substitutions (and what the other coach is told),
 // free-form messages (windows, allowance, length), team graphic tiles by play
 // mode, and any text at all without harm.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles command_handler.
-#include "tools/sim_server/command_handler.cpp"
+#include "tools/sim_server/command_handler.h"
 
 #include <memory>
 #include <random>

@@ -1,10 +1,7 @@
 // The simulated server's play mode follows the referee's words: kick-off,
 // the start of play_on (drop ball included), cards, and the stop before the
 // second half.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles game_state.
-#include "tools/sim_server/game_state.cpp"
+#include "tools/sim_server/game_state.h"
 
 #include <string>
 

@@ -1,9 +1,6 @@
 // The simulated server's parameters: the captured messages and overrides of
 // single values.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles server_data.
-#include "tools/sim_server/server_data.cpp"
+#include "tools/sim_server/server_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,6 @@
 // The real server's substitution rules, checked in its order with its reply
 // texts, and its own type assignment at the first kick-off.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles substitutions.
-#include "tools/sim_server/substitutions.cpp"
+#include "tools/sim_server/substitutions.h"
 
 #include <string>
 #include <vector>

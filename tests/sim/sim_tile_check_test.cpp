@@ -1,9 +1,6 @@
 // The real server's answers to team graphic tiles: before kick-off only, the
 // tile location, the XPM data and the tile size, in its order.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles tile_check.
-#include "tools/sim_server/tile_check.cpp"
+#include "tools/sim_server/tile_check.h"
 
 #include <random>
 #include <set>

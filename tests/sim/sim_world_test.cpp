@@ -2,10 +2,7 @@
 // acceleration and the speed limit, bounded motion noise from a seed, turns
 // limited by the inertia moment, kicks within the kickable area, tackles,
 // collisions, and the view text.
-//
-// The test program has no library of the simulated server's parts, so each
-// unit test file compiles the unit it tests; this one compiles world.
-#include "tools/sim_server/world.cpp"
+#include "tools/sim_server/world.h"
 
 #include <cmath>
 #include <string>
