@@ -11,6 +11,7 @@
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/audio_memory.h"
 #include "tolmo/common/game_mode.h"
+#include "tolmo/common/library_banner.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/player_type.h"

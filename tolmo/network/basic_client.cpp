@@ -13,8 +13,8 @@
 
 #include <zlib.h>
 
-#include "tolmo/coach/soccer_agent.h"
 #include "tolmo/compression/gz_compressor.h"
+#include "tolmo/network/soccer_agent.h"
 #include "tolmo/network/udp_socket.h"
 
 namespace tolmo {
