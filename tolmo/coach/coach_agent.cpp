@@ -15,6 +15,7 @@
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/player_type.h"
+#include "tolmo/common/protocol_version.h"
 #include "tolmo/common/server_param.h"
 #include "tolmo/network/basic_client.h"
 #include "tolmo/param/cmd_line_parser.h"
@@ -401,7 +402,7 @@ bool CoachAgent::doSayFreeform(const std::string& msg)
         return false;
     }
 
-    if (M_config.version() < 7.0) {
+    if (!protocol::usesFreeformSay(M_config.version())) {
         if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
             M_impl->prefix(std::cerr) << " ***WARNING*** cannot send message while playon. " << std::endl;
             return false;

@@ -15,10 +15,11 @@
 
 namespace tolmo {
 
+// One say message of a teammate as the coach heard it.
 struct HearMessage {
-    int unum_ = -1;
-    double dir_ = 0.0;
-    std::string str_;
+    int M_unum = -1;     // the sender's uniform number
+    double M_dir = 0.0;  // where it was heard from; the coach always stores 0
+    std::string M_str;   // the text, without quotes
 };
 
 class CoachAudioSensor {
