@@ -114,7 +114,7 @@ void GlobalWorldModel::setTeamName(SideID side, const std::string& name)
 
 void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
 {
-    if (side == NEUTRAL) {
+    if (side != LEFT && side != RIGHT) {
         location(std::cerr, __LINE__) << " ***ERROR*** Illegal side = " << side << std::endl;
         return;
     }
@@ -127,16 +127,9 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
         return;
     }
 
-    if (side == LEFT) {
-        M_player_type_id_left[unum - 1] = type;
-        if (M_time.cycle() > 0) {
-            ++M_substitute_count_left;
-        }
-    } else {
-        M_player_type_id_right[unum - 1] = type;
-        if (M_time.cycle() > 0) {
-            ++M_substitute_count_right;
-        }
+    typeTable(side)[unum - 1] = type;
+    if (M_time.cycle() > 0) {
+        ++(side == LEFT ? M_substitute_count_left : M_substitute_count_right);
     }
 
     updatePlayerTypeUsedCount(side);
@@ -163,46 +156,34 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
 
 void GlobalWorldModel::setYellowCard(SideID side, int unum)
 {
-    if (!validUnum(unum)) {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setYellowCard) "
-                  << " Illegal uniform number" << unum << std::endl;
-        return;
-    }
-
-    if (GlobalPlayerObject* p = findPlayer(side, unum)) {
-        p->setCard(GlobalPlayerObject::YELLOW);
-    }
-
-    if (side == LEFT) {
-        M_yellow_card_left[unum - 1] = true;
-    } else if (side == RIGHT) {
-        M_yellow_card_right[unum - 1] = true;
-    } else {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setYellowCard) "
-                  << " Illegal side" << std::endl;
-    }
+    setCard(side, unum, GlobalPlayerObject::YELLOW);
 }
 
 void GlobalWorldModel::setRedCard(SideID side, int unum)
 {
+    setCard(side, unum, GlobalPlayerObject::RED);
+}
+
+void GlobalWorldModel::setCard(SideID side, int unum, GlobalPlayerObject::Card card)
+{
+    const char* const head = card == GlobalPlayerObject::YELLOW
+                                 ? " ***ERROR*** (GlobalWorldModel::setYellowCard) "
+                                 : " ***ERROR*** (GlobalWorldModel::setRedCard) ";
     if (!validUnum(unum)) {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setRedCard) "
-                  << " Illegal uniform number" << unum << std::endl;
+        std::cerr << ourTeamName() << " coach:" << head << " Illegal uniform number" << unum << std::endl;
         return;
     }
 
     if (GlobalPlayerObject* p = findPlayer(side, unum)) {
-        p->setCard(GlobalPlayerObject::RED);
+        p->setCard(card);
     }
 
-    if (side == LEFT) {
-        M_red_card_left[unum - 1] = true;
-    } else if (side == RIGHT) {
-        M_red_card_right[unum - 1] = true;
-    } else {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setRedCard) "
-                  << " Illegal side" << std::endl;
+    bool* const flags = cardTable(side, card);
+    if (flags == nullptr) {
+        std::cerr << ourTeamName() << " coach:" << head << " Illegal side" << std::endl;
+        return;
     }
+    flags[unum - 1] = true;
 }
 
 void GlobalWorldModel::updateGameMode(const GameMode& mode, const GameTime& current)
@@ -335,7 +316,7 @@ void GlobalWorldModel::updatePlayerType()
 {
     M_player_type_analyzer.update();
 
-    int* const their_types = theirSide() == LEFT ? M_player_type_id_left : M_player_type_id_right;
+    int* const their_types = typeTable(theirSide());
     for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
         const int type = M_player_type_analyzer.opponentType(unum);
         if (type != -1) {
@@ -351,7 +332,7 @@ void GlobalWorldModel::updatePlayerType()
 
 void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
 {
-    const int* const types = side == LEFT ? M_player_type_id_left : M_player_type_id_right;
+    const int* const types = typeTable(side);
     std::vector<int>& used = side == LEFT ? M_player_type_used_count_left
                                           : M_player_type_used_count_right;
 
@@ -437,49 +418,37 @@ const GlobalPlayerObject* GlobalWorldModel::getPlayerNearestTo(const Vector2D& p
     return nearest;
 }
 
-int GlobalWorldModel::playerTypeId(SideID side, int unum) const
+bool GlobalWorldModel::checkQuery(const char* name, SideID side, int unum) const
 {
-    if (side == NEUTRAL) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::playerTypeId) " << "invalid side = " << side
+    if (side != LEFT && side != RIGHT) {
+        std::cerr << "***ERROR*** (GlobalWorldModel::" << name << ") " << "invalid side = " << side
                   << std::endl;
-        return -1;
+        return false;
     }
     if (!validUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::playerTypeId) " << "invalid unum = " << unum
+        std::cerr << "***ERROR*** (GlobalWorldModel::" << name << ") " << "invalid unum = " << unum
                   << std::endl;
+        return false;
+    }
+    return true;
+}
+
+int GlobalWorldModel::playerTypeId(SideID side, int unum) const
+{
+    if (!checkQuery("playerTypeId", side, unum)) {
         return -1;
     }
-    return side == LEFT ? M_player_type_id_left[unum - 1] : M_player_type_id_right[unum - 1];
+    return typeIdOf(side, unum);
 }
 
 bool GlobalWorldModel::isYellowCarded(SideID side, int unum) const
 {
-    if (side == NEUTRAL) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isYellowCarded) " << "invalid side = " << side
-                  << std::endl;
-        return false;
-    }
-    if (!validUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isYellowCarded) " << "invalid unum = " << unum
-                  << std::endl;
-        return false;
-    }
-    return side == LEFT ? M_yellow_card_left[unum - 1] : M_yellow_card_right[unum - 1];
+    return checkQuery("isYellowCarded", side, unum) && cardTable(side, GlobalPlayerObject::YELLOW)[unum - 1];
 }
 
 bool GlobalWorldModel::isRedCarded(SideID side, int unum) const
 {
-    if (side == NEUTRAL) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isRedCarded) " << "invalid side = " << side
-                  << std::endl;
-        return false;
-    }
-    if (!validUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isRedCarded) " << "invalid unum = " << unum
-                  << std::endl;
-        return false;
-    }
-    return side == LEFT ? M_red_card_left[unum - 1] : M_red_card_right[unum - 1];
+    return checkQuery("isRedCarded", side, unum) && cardTable(side, GlobalPlayerObject::RED)[unum - 1];
 }
 
 bool GlobalWorldModel::canSubstitute(int unum, int type) const
@@ -600,18 +569,40 @@ GlobalPlayerObject* GlobalWorldModel::findPlayer(SideID side, int unum)
     return nullptr;
 }
 
-int GlobalWorldModel::typeIdOf(SideID side, int unum) const
+int* GlobalWorldModel::typeTable(SideID side)
 {
-    if (!validUnum(unum)) {
-        return -1;
-    }
+    return const_cast<int*>(static_cast<const GlobalWorldModel*>(this)->typeTable(side));
+}
+
+const int* GlobalWorldModel::typeTable(SideID side) const
+{
+    return side == LEFT ? M_player_type_id_left : side == RIGHT ? M_player_type_id_right : nullptr;
+}
+
+bool* GlobalWorldModel::cardTable(SideID side, GlobalPlayerObject::Card card)
+{
+    return const_cast<bool*>(static_cast<const GlobalWorldModel*>(this)->cardTable(side, card));
+}
+
+const bool* GlobalWorldModel::cardTable(SideID side, GlobalPlayerObject::Card card) const
+{
+    const bool yellow = card == GlobalPlayerObject::YELLOW;
     if (side == LEFT) {
-        return M_player_type_id_left[unum - 1];
+        return yellow ? M_yellow_card_left : M_red_card_left;
     }
     if (side == RIGHT) {
-        return M_player_type_id_right[unum - 1];
+        return yellow ? M_yellow_card_right : M_red_card_right;
     }
-    return -1;
+    return nullptr;
+}
+
+int GlobalWorldModel::typeIdOf(SideID side, int unum) const
+{
+    const int* const types = typeTable(side);
+    if (types == nullptr || !validUnum(unum)) {
+        return -1;
+    }
+    return types[unum - 1];
 }
 
 }  // namespace tolmo

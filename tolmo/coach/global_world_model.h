@@ -153,6 +153,17 @@ private:
     // Recounts the players of each type of one side.
     void updatePlayerTypeUsedCount(SideID side);
     GlobalPlayerObject* findPlayer(SideID side, int unum);
+    // Marks the card on the record in view and in the side's table.
+    void setCard(SideID side, int unum, GlobalPlayerObject::Card card);
+    // Reports a NEUTRAL side or a number outside 1 to 11 for the query
+    // `name` and returns false.
+    bool checkQuery(const char* name, SideID side, int unum) const;
+    // The side's table of type ids or of one card kind, indexed by uniform
+    // number minus 1; null for a side other than LEFT and RIGHT.
+    int* typeTable(SideID side);
+    const int* typeTable(SideID side) const;
+    bool* cardTable(SideID side, GlobalPlayerObject::Card card);
+    const bool* cardTable(SideID side, GlobalPlayerObject::Card card) const;
     // The player type of the side's table; -1 for a NEUTRAL side or a number
     // outside 1 to 11.
     int typeIdOf(SideID side, int unum) const;
