@@ -25,11 +25,11 @@ using testing_support::withNul;
 using Calls = std::vector<std::string>;
 
 // No script may run the loop longer than this many handler calls.
-constexpr std::size_t kMaxCalls = 40;
+constexpr std::size_t MAX_CALLS = 40;
 
 void stopIfRunaway(BasicClient& client, const ScriptedAgent& agent)
 {
-    if (agent.calls.size() >= kMaxCalls) client.setServerAlive(false);
+    if (agent.calls.size() >= MAX_CALLS) client.setServerAlive(false);
 }
 
 // The agent connects to server in handleStart and greets it; server then
@@ -288,7 +288,7 @@ TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
         };
         agent.on_message_offline = [&] {
             if (client.recvMessage() > 0) replayed.emplace_back(client.message());
-            if (replayed.size() > kMaxCalls) client.setServerAlive(false);
+            if (replayed.size() > MAX_CALLS) client.setServerAlive(false);
         };
         client.run(&agent);
         EXPECT_EQ(agent.calls, Calls{"start offline"});

@@ -23,7 +23,7 @@ namespace {
 
 // How many oversized datagrams one recvMessage call drops before it gives
 // the agent back control.
-constexpr int kMaxDroppedMessages = 16;
+constexpr int MAX_DROPPED_MESSAGES = 16;
 
 int clampToInt(long value)
 {
@@ -194,7 +194,7 @@ int BasicClient::receiveOnline()
 {
     if (!M_socket) return 0;
 
-    for (int dropped = 0; dropped < kMaxDroppedMessages; ++dropped) {
+    for (int dropped = 0; dropped < MAX_DROPPED_MESSAGES; ++dropped) {
         const int n = M_socket->receive(M_buffer, MAX_MESSAGE);
         if (n <= 0) return n;
 

@@ -28,7 +28,7 @@ namespace {
 
 // How many foreign datagrams one receive call drops before it gives the
 // caller back control.
-constexpr int kMaxDroppedDatagrams = 256;
+constexpr int MAX_DROPPED_DATAGRAMS = 256;
 
 int systemSocketType(int type)
 {
@@ -168,7 +168,7 @@ int BasicSocket::receiveDatagramPacket(char* buf, std::size_t len, bool overwrit
         if (!from_server) {
             // Someone else's datagram: not for us, and not a reason to
             // send anything elsewhere.
-            if (++dropped >= kMaxDroppedDatagrams) return 0;
+            if (++dropped >= MAX_DROPPED_DATAGRAMS) return 0;
             continue;
         }
 
