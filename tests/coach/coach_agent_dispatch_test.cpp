@@ -144,6 +144,47 @@ TEST_F(CoachAgentDispatchTest, MessageWithoutCycleIsDropped)
     }
 }
 
+// A cycle the clock could not step from (one past the largest long, say)
+// is refused like a missing one, and so is any cycle outside 0 to
+// 10,000,000; the clock keeps its time.
+TEST_F(CoachAgentDispatchTest, CycleOutsideTheGameIsRefused)
+{
+    struct Row {
+        std::string msg;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {seeGlobal(9223372036854775807L), false},
+        {"(see_global 9223372036854775808 ((b) 0 0 0 0))", false},
+        {seeGlobal(-1), false},
+        {seeGlobal(10000001), false},
+        {"(hear 10000001 referee play_on)", false},
+        {"(hear -5 referee play_on)", false},
+        {seeGlobal(10000000), true},
+        {"(hear 10000000 referee play_on)", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.msg);
+        freshAgent();
+        const Output out = parse(row.msg);
+        if (row.accepted) {
+            EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
+            EXPECT_EQ(agent().currentTime().cycle(), 10000000);
+        } else {
+            EXPECT_EQ(out.err, "Quenda_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[" + row.msg + "]\n");
+            EXPECT_EQ(agent().currentTime(), GameTime(0, 0));
+        }
+    }
+
+    // The largest cycle, then cycle 1: refused, then taken as the next step.
+    freshAgent();
+    parse(seeGlobal(9223372036854775807L));
+    const Output out = parse(seeGlobal(1));
+    EXPECT_EQ(agent().currentTime(), GameTime(1, 0));
+    EXPECT_EQ(agent().world().seeTime(), GameTime(1, 0));
+    EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
+}
+
 // --- the clock -------------------------------------------------------------------------
 
 TEST_F(CoachAgentDispatchTest, ViewsBeforeKickOffCountStoppedSteps)

@@ -484,6 +484,28 @@ TEST_F(GlobalWorldModelTest, NewFreeformAllowanceAtTheEndOfNormalTime)
     EXPECT_EQ(384, world.freeformAllowedCount());
 }
 
+// Server values at the ends of their types: the game length and the
+// view-to-view check must not overflow.
+TEST_F(GlobalWorldModelTest, ExtremeTimesAndLengthsDoNotOverflow)
+{
+    setServerParams("(half_time 2147483647)(nr_normal_halfs 2147483647)(say_coach_cnt_max 128)");
+    world.init(LEFT, 14);
+    world.setServerParam();
+    EXPECT_EQ("", setMode("play_on", GameTime(6000, 0)));
+    EXPECT_EQ(128, world.freeformAllowedCount());
+    setTime(GameTime(6000, 0));
+
+    const GameTime last(9223372036854775807L, 9223372036854775807L);
+    see(last, {});
+    EXPECT_EQ(last, world.seeTime());
+    const std::string err = see(GameTime(1, 0), {});
+    EXPECT_NE(err.find(" missed cycles? last updated time = [9223372036854775807, 9223372036854775807]"
+                       " current = [1, 0]"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(GameTime(1, 0), world.seeTime());
+}
+
 TEST_F(GlobalWorldModelTest, FreeformWindowsDuringPlayOn)
 {
     setServerParams("(freeform_wait_period 600)(freeform_send_period 20)");

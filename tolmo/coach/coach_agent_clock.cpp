@@ -3,7 +3,9 @@
 // the coach decides.
 #include "tolmo/coach/coach_agent.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "tolmo/coach/coach_agent_impl.h"
@@ -16,11 +18,39 @@ namespace tolmo {
 // ---------------------------------------------------------------------------
 // The clock
 
-bool CoachAgent::Impl::analyzeCycle(const char* msg, bool by_see_global)
+namespace {
+
+// The largest cycle taken from the server: far beyond any game, and small
+// enough that the clock's arithmetic on it cannot overflow.
+constexpr long MAX_CYCLE = 10000000;
+
+// Reads "(" WORD CYCLE: a word of at most 15 characters and a decimal cycle
+// from 0 to MAX_CYCLE. False for anything else, a number out of range
+// included.
+bool readCycle(const char* msg, long* cycle)
 {
     char word[16];
+    int word_end = 0;
+    if (std::sscanf(msg, "(%15s%n", word, &word_end) != 1 || word_end == 0) {
+        return false;
+    }
+    const char* number = msg + word_end;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(number, &end, 10);
+    if (end == number || errno == ERANGE || value < 0 || MAX_CYCLE < value) {
+        return false;
+    }
+    *cycle = value;
+    return true;
+}
+
+}  // namespace
+
+bool CoachAgent::Impl::analyzeCycle(const char* msg, bool by_see_global)
+{
     long cycle = 0;
-    if (std::sscanf(msg, "(%15s %ld ", word, &cycle) != 2) {
+    if (!readCycle(msg, &cycle)) {
         std::cerr << config().teamName() << " coach:" << world().time()
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;

@@ -1,6 +1,7 @@
 #include "tolmo/coach/global_world_model.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
 
@@ -26,14 +27,25 @@ bool validUnum(int unum)
     return 1 <= unum && unum <= GlobalWorldModel::MAX_PLAYER;
 }
 
-// The normal game length in cycles; 0 when the server's values make none.
+// The normal game length in cycles; 0 when the server's values make none,
+// LLONG_MAX when they make one too long to count.
 long long normalGameLength()
 {
     const ServerParam& sp = ServerParam::instance();
     if (sp.halfTime() <= 0 || sp.nrNormalHalfs() <= 0) {
         return 0;
     }
-    return 10LL * sp.halfTime() * sp.nrNormalHalfs();
+    const long long half_cycles = 10LL * sp.halfTime();  // at most 10 * INT_MAX
+    if (half_cycles > LLONG_MAX / sp.nrNormalHalfs()) {
+        return LLONG_MAX;
+    }
+    return half_cycles * sp.nrNormalHalfs();
+}
+
+// Whether `now` is the number right after `last`.
+bool follows(long now, long last)
+{
+    return last < LONG_MAX && now == last + 1;
 }
 
 }  // namespace
@@ -244,8 +256,8 @@ bool GlobalWorldModel::canSendFreeform() const
 void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, const GameTime& current)
 {
     const GameTime& last = M_see_time;
-    const bool continuous = current.cycle() == last.cycle() + 1
-        || current.stopped() == last.stopped() + 1
+    const bool continuous = follows(current.cycle(), last.cycle())
+        || follows(current.stopped(), last.stopped())
         || (current.cycle() == last.cycle() && last.stopped() > 0 && current.stopped() == 0);
     if (!continuous) {
         location(std::cerr, __LINE__) << " missed cycles? last updated time = " << last
