@@ -157,7 +157,8 @@ TEST_F(CoachAgentTest, InitReplyWithAnUnknownSideStopsTheCoach)
 
 TEST_F(CoachAgentTest, InitMessageOfAnotherShapeStopsTheCoachSilently)
 {
-    for (const char* msg : {"(init ", "(init l", "(init l ko)", "(init l okay)"}) {
+    for (const char* msg : {"(init ", "(init l", "(init l ko)", "(init l okay)", "(init l ok) (extra)",
+                            "(init l ok)x", "(init r ok) "}) {
         SCOPED_TRACE(msg);
         freshAgent();
         connect();

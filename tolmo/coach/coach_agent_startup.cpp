@@ -148,11 +148,12 @@ void CoachAgent::Impl::sendInitCommand()
 
 void CoachAgent::Impl::analyzeInit(const char* msg)
 {
-    // The whole pattern must match: sscanf's count alone would accept a
-    // reply cut after the side letter, or one with other words after it.
+    // The whole text must be the pattern: sscanf's count alone would accept
+    // a reply cut after the side letter, and a match that stops short of
+    // the end one with more after it.
     char side = '?';
     int matched = 0;
-    if (std::sscanf(msg, "(init %c ok)%n", &side, &matched) != 1 || matched == 0) {
+    if (std::sscanf(msg, "(init %c ok)%n", &side, &matched) != 1 || matched == 0 || msg[matched] != '\0') {
         markNotAlive();
         return;
     }
