@@ -484,6 +484,38 @@ TEST_F(GlobalWorldModelTest, NewFreeformAllowanceAtTheEndOfNormalTime)
     EXPECT_EQ(384, world.freeformAllowedCount());
 }
 
+// At the end of normal time the mode changes more than once in the same
+// cycle, with views in between (seen with the real server in a 2 x 200
+// cycle game): the allowance grows once, with one line.
+TEST_F(GlobalWorldModelTest, FreeformAllowanceGrowsOncePerPeriod)
+{
+    setServerParams("(say_coach_cnt_max 128)(half_time 20)(nr_normal_halfs 2)");
+    world.init(LEFT, 14);
+    world.setTeamName(LEFT, "Ours");
+    world.setServerParam();
+
+    struct Row {
+        const char* word;
+        GameTime time;
+        const char* err;
+        int allowed;
+    };
+    const Row rows[] = {
+        {"time_extended", GameTime(400, 0), "Ours coach: [400, 0] new freeform allowed\n", 256},
+        {"penalty_onfield_l", GameTime(400, 49), "", 256},
+        {"penalty_setup_r", GameTime(400, 0), "", 256},
+        {"play_on", GameTime(799, 0), "", 256},
+        {"kick_off_l", GameTime(800, 0), "Ours coach: [800, 0] new freeform allowed\n", 384},
+        {"play_on", GameTime(800, 3), "", 384},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.word);
+        SCOPED_TRACE(row.time.cycle());
+        EXPECT_EQ(row.err, setMode(row.word, row.time));
+        EXPECT_EQ(row.allowed, world.freeformAllowedCount());
+    }
+}
+
 // Server values at the ends of their types: the game length and the
 // view-to-view check must not overflow.
 TEST_F(GlobalWorldModelTest, ExtremeTimesAndLengthsDoNotOverflow)

@@ -65,6 +65,7 @@ GlobalWorldModel::GlobalWorldModel()
       M_last_playon_start(0),
       M_freeform_allowed_count(ServerParam::instance().sayCoachCntMax()),
       M_freeform_send_count(0),
+      M_freeform_granted_cycle(0),
       M_training_time(-1, 0)
 {
     std::fill(std::begin(M_player_type_id_left), std::end(M_player_type_id_left), 0);
@@ -224,7 +225,10 @@ void GlobalWorldModel::updateGameMode(const GameMode& mode, const GameTime& curr
     if (current.cycle() <= 0 || normal_length <= 0) {
         return;
     }
-    if (current.cycle() % normal_length == 0) {
+    // The play mode changes several times in the cycle that ends a period
+    // (time_up, then the next modes): the allowance comes once per period.
+    if (current.cycle() % normal_length == 0 && current.cycle() > M_freeform_granted_cycle) {
+        M_freeform_granted_cycle = current.cycle();
         std::cerr << ourTeamName() << " coach: " << M_time << " new freeform allowed" << std::endl;
         M_freeform_allowed_count += ServerParam::instance().sayCoachCntMax();
     }

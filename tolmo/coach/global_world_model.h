@@ -75,7 +75,8 @@ public:
 
     // Stores the mode and the time; notes where play-on began; at the end of
     // normal time and each equal period after it adds say_coach_cnt_max to
-    // the free-form allowance.
+    // the free-form allowance, once per period however often the mode
+    // changes in that cycle.
     void updateGameMode(const GameMode& mode, const GameTime& current);
     // Merges a parsed view once per time: team names, ball and players (a
     // player that stays in view keeps its record), then the player types.
@@ -198,6 +199,8 @@ private:
     int M_last_playon_start;
     int M_freeform_allowed_count;
     int M_freeform_send_count;
+    // The cycle whose period end last added to the free-form allowance.
+    long M_freeform_granted_cycle;
     GameTime M_training_time;
 
     // Scratch space of updatePlayers, kept between views.
