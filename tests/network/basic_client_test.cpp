@@ -119,7 +119,6 @@ TEST_F(BasicClientTest, TakesADatagramOfUpTo8192BytesWholeAndTerminated)
         {"8192 bytes without NUL", std::string(8192, 'x'), 8192, 8192},
         {"8191 characters and NUL", withNul(std::string(8191, 'y')), 8192, 8191},
         {"text stops at the first NUL", std::string("(ok eye on)\0garbage", 19), 19, 11},
-        {"longer datagram is cut to 8192", std::string(9000, 'z'), 8192, 8192},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -129,6 +128,20 @@ TEST_F(BasicClientTest, TakesADatagramOfUpTo8192BytesWholeAndTerminated)
         EXPECT_EQ(std::string(client.message()), row.datagram.substr(0, row.text_length));
     }
     EXPECT_EQ(client.recvMessage(), 0);
+}
+
+TEST_F(BasicClientTest, DropsADatagramOver8192Bytes)
+{
+    const std::string next = withNul("(see_global 1)");
+    serverSends(std::string(8193, 'z'));
+    serverSends(next);
+    ::testing::internal::CaptureStderr();
+    const int n = recvWithin(client);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n, static_cast<int>(next.size()));
+    EXPECT_STREQ(client.message(), "(see_global 1)");
+    EXPECT_EQ(err, "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 8193 bytes,"
+                   " longer than the 8192 bytes it can take.\n");
 }
 
 TEST(BasicClient, FailedConnectionIsReported)

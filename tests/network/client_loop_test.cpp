@@ -76,14 +76,18 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.2";
     BasicClient client;
     ScriptedAgent agent(client);
-    connectOnStart(agent, client, server);
+    agent.on_start = [&] {
+        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
+        client.sendMessage("(init Quenda_base (version 14))");
+        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
+    };
     std::vector<std::string> texts;
     std::vector<std::pair<int, int>> timeouts;
     agent.on_timeout = [&](int count, int waited) {
         timeouts.emplace_back(count, waited);
-        if (count == 1 && texts.empty()) stranger.sendTo(withNul("(init r ok)"), server.lastSenderPort());
+        if (count == 1 && texts.size() == 1) stranger.sendTo(withNul("(init r ok)"), server.lastSenderPort());
         if (count == 3) server.reply(withNul("(see_global 1)"));
-        if (!texts.empty()) client.setServerAlive(false);
+        if (texts.size() == 2) client.setServerAlive(false);
         stopIfRunaway(client, agent);
     };
     agent.on_message = [&] {
@@ -96,7 +100,7 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     // The stranger woke the loop but did not count as a message: the
     // silence went on being counted until the server spoke.
     EXPECT_EQ(timeouts, (std::vector<std::pair<int, int>>{{1, 50}, {2, 100}, {3, 150}, {1, 50}}));
-    EXPECT_EQ(texts, (std::vector<std::string>{"(see_global 1)"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"(init l ok)", "(see_global 1)"}));
     // Commands still go to the server.
     client.sendMessage("(bye)");
     EXPECT_TRUE(server.receive().has_value());
