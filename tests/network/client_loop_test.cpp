@@ -1,8 +1,11 @@
 #include "tolmo/network/basic_client.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/time.h>
@@ -105,6 +108,53 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     client.sendMessage("(bye)");
     EXPECT_TRUE(server.receive().has_value());
     EXPECT_TRUE(stranger.receivesNothing());
+}
+
+// Datagrams from elsewhere, faster than the interval, must not hold off the
+// time-outs: the time waited counts whatever wakes the loop, so a silent
+// server is still noticed while the flood goes on.
+TEST(ClientLoop, ForeignFloodDoesNotHoldOffTheTimeouts)
+{
+    LoopbackPeer server;
+    ASSERT_TRUE(server.ok());
+    BasicClient client;
+    ScriptedAgent agent(client);
+    agent.on_start = [&] {
+        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
+        client.sendMessage("(init Quenda_base (version 14))");
+        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
+    };
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        LoopbackPeer stranger("127.0.0.2");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!stop && std::chrono::steady_clock::now() < end) {
+            stranger.sendTo(withNul("(hear 1 referee play_on)"), server.lastSenderPort());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        flooding = false;
+    });
+
+    std::vector<int> waited;
+    bool flood_went_on = false;
+    // No runaway stop on messages here: the flood wakes the loop often.
+    agent.on_message = [&] { agent.drain(); };
+    agent.on_timeout = [&](int, int waited_msec) {
+        waited.push_back(waited_msec);
+        if (waited_msec >= 300) {
+            flood_went_on = flooding;
+            client.setServerAlive(false);
+        }
+    };
+
+    client.run(&agent);
+    stop = true;
+    flood.join();
+
+    EXPECT_EQ(waited, (std::vector<int>{50, 100, 150, 200, 250, 300}));
+    EXPECT_TRUE(flood_went_on);
 }
 
 TEST(ClientLoop, FailedStartEndsTheRunAndExitsTwice)

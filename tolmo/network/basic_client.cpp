@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -75,8 +76,15 @@ void BasicClient::runOnline(SoccerAgent* agent)
         return;
     }
 
+    using Clock = std::chrono::steady_clock;
+
     long timeout_count = 0;
     long waited_msec = 0;
+    // When the current wait interval began. A wake-up that brings nothing
+    // from the server (a foreign or dropped datagram) does not start a new
+    // interval: the wait goes on for what is left of it, so that such
+    // datagrams, however frequent, cannot hold off the time-outs.
+    Clock::time_point interval_start = Clock::now();
 
     while (isServerAlive() && !isInterrupted()) {
         // The set is built anew for every wait, from the socket in place now.
@@ -87,33 +95,40 @@ void BasicClient::runOnline(SoccerAgent* agent)
             setServerAlive(false);
             return;
         }
-        fd_set read_fds;
-        FD_ZERO(&read_fds);
-        FD_SET(fd, &read_fds);
 
-        timeval timeout;
-        timeout.tv_sec = M_interval_msec / 1000;
-        timeout.tv_usec = (M_interval_msec % 1000) * 1000;
+        // The interval is read anew for every wait.
+        const auto interval = std::chrono::milliseconds(M_interval_msec);
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            interval - (Clock::now() - interval_start));
 
-        const int ready = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
-        if (ready < 0) {
-            if (errno == EINTR) continue;  // a signal: look at the alive flag again
-            std::perror("select");
-            return;
+        int ready = 0;
+        if (left.count() > 0) {
+            fd_set read_fds;
+            FD_ZERO(&read_fds);
+            FD_SET(fd, &read_fds);
+            timeval timeout;
+            timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
+            timeout.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+            ready = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+            if (ready < 0) {
+                if (errno == EINTR) continue;  // a signal: look at the alive flag again
+                std::perror("select");
+                return;
+            }
         }
 
         if (ready == 0) {
             waited_msec += M_interval_msec;
             ++timeout_count;
             agent->handleTimeout(clampToInt(timeout_count), clampToInt(waited_msec));
+            interval_start = Clock::now();
         } else {
             const unsigned long before = M_received_count;
             agent->handleMessage();
-            // A wake-up that brought nothing from the server (a datagram
-            // from elsewhere, dropped unseen) does not count as a message.
             if (M_received_count != before) {
                 timeout_count = 0;
                 waited_msec = 0;
+                interval_start = Clock::now();
             }
         }
     }

@@ -46,8 +46,11 @@ public:
     void run(SoccerAgent* agent);
 
     // Waits on the socket in intervals and calls handleMessage or
-    // handleTimeout until the client is no longer alive. A signal that
-    // interrupts the wait only makes it check the alive flag again.
+    // handleTimeout until the client is no longer alive. Only a wake-up
+    // that brought a message from the server ends the interval early; the
+    // wait goes on after anything else (a foreign datagram, a dropped one).
+    // A signal that interrupts the wait only makes it check the alive flag
+    // again.
     void runOnline(SoccerAgent* agent);
 
     // Calls handleMessageOffline while the client is alive.
