@@ -294,6 +294,47 @@ TEST_F(BasicClientTest, DropsADatagramThatInflatesTooFarAndGoesOn)
     EXPECT_TRUE(client.isServerAlive());
 }
 
+// With compression on, only a datagram that inflates to a whole text with
+// its NUL is a message; anything else is dropped with one line, never
+// dispatched and never logged, and the next datagram is taken.
+TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
+{
+    const std::string whole = deflateMessage(withNul("(hear 12 referee time_over)"));
+    struct Row {
+        const char* name;
+        std::string datagram;
+    };
+    const Row rows[] = {
+        {"plain text", withNul("(hear 12 referee time_over)")},
+        {"cut stream", whole.substr(0, whole.size() / 2)},
+        {"stream without its NUL", deflateMessage("(hear 12 referee ")},
+        {"garbage", std::string("\x78\x9c\xff\x00\x13garbage", 12)},
+        {"one byte", std::string("\x78", 1)},
+    };
+    const std::string path = tempPath("not_inflated");
+    ASSERT_TRUE(client.openOfflineLog(path));
+    client.setCompressionLevel(6);
+    const std::string next = deflateMessage(withNul("(see_global 1)"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        serverSends(row.datagram);
+        serverSends(next);
+        ::testing::internal::CaptureStderr();
+        const int n = recvWithin(client);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(n, static_cast<int>(next.size()));
+        EXPECT_STREQ(client.message(), "(see_global 1)");
+        EXPECT_EQ(err, "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
+                           + std::to_string(row.datagram.size()) + " bytes that does not inflate to a whole message.\n");
+    }
+    EXPECT_EQ(client.recvMessage(), 0);
+    client.printOfflineThink();  // flushes the log
+    std::string expected;
+    for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) expected += withNul("(see_global 1)") + "\n";
+    EXPECT_EQ(readFile(path), expected + "(think)\n");
+    std::remove(path.c_str());
+}
+
 // ---------------------------------------------------------------------------
 // Offline client log
 

@@ -221,6 +221,16 @@ int BasicClient::receiveOnline()
                           << std::endl;
                 continue;
             }
+            // Only a stream that inflated cleanly up to the text's NUL is a
+            // whole message: plain text, a cut stream or noise would leave
+            // nothing or a piece of one.
+            const bool inflated = result == Z_BUF_ERROR || result == Z_STREAM_END;
+            if (!inflated || M_received_message.find('\0') == std::string::npos) {
+                std::cerr << "***ERROR*** BasicClient::recvMessage() dropped a datagram of " << n
+                          << " bytes that does not inflate to a whole message." << std::endl;
+                M_received_message.clear();
+                continue;
+            }
         } else {
             const std::size_t size = static_cast<std::size_t>(n);
             M_buffer[size] = '\0';

@@ -69,7 +69,9 @@ public:
 
     // Takes the next message into message(). ONLINE: the datagram's size
     // (not the inflated length), 0 when the socket is drained, negative on a
-    // socket error. OFFLINE: the next non-empty line's length, or 0 at the
+    // socket error. While compression is on, a datagram that does not
+    // inflate to a whole NUL-terminated text is dropped with a line on the
+    // error stream. OFFLINE: the next non-empty line's length, or 0 at the
     // end of the log, which also marks the client not alive.
     int recvMessage();
 
