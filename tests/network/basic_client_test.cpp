@@ -335,6 +335,30 @@ TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
     std::remove(path.c_str());
 }
 
+// A command that cannot be sent (a lost "(done)" stalls a synchronous
+// server) is reported with its text.
+TEST(BasicClient, FailedSendIsReported)
+{
+    BasicClient client;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(client.sendMessage("(done)"), 0);  // no socket yet
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "***ERROR*** BasicClient::sendMessage() failed to send [(done)]\n");
+
+    ASSERT_TRUE(client.connectTo("127.0.0.1", 0, 50));  // port 0 cannot be sent to
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(client.sendMessage("(done)"), -1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("sendto: ", 0), 0u) << err;
+    EXPECT_NE(err.find("\n***ERROR*** BasicClient::sendMessage() failed to send [(done)]\n"), std::string::npos)
+        << err;
+
+    client.setCompressionLevel(1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(client.sendMessage("(done)"), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("failed to send [(done)]"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Offline client log
 

@@ -168,7 +168,20 @@ bool BasicClient::connectTo(const char* host, int port, const long& interval_mse
 int BasicClient::sendMessage(const char* msg)
 {
     if (M_client_mode == OFFLINE) return 1;
-    if (!M_socket || msg == nullptr) return 0;
+    if (msg == nullptr) return 0;
+
+    const int result = sendOnline(msg);
+    if (result <= 0) {
+        // A lost command can stall the server (a "(done)" in its
+        // synchronous mode): never let it pass unseen.
+        std::cerr << "***ERROR*** BasicClient::sendMessage() failed to send [" << msg << "]" << std::endl;
+    }
+    return result;
+}
+
+int BasicClient::sendOnline(const char* msg)
+{
+    if (!M_socket) return 0;
 
     const std::size_t len = std::strlen(msg) + 1;  // the NUL goes too
 

@@ -64,7 +64,8 @@ public:
 
     // Sends msg with its terminating NUL, compressed while compression is
     // on. Result > 0 on success: the bytes sent. 0 if there is no socket or
-    // compression failed, -1 if the send failed. OFFLINE: 1, nothing sent.
+    // compression failed, -1 if the send failed; a failure is reported on
+    // the error stream with the message. OFFLINE: 1, nothing sent.
     int sendMessage(const char* msg);
 
     // Takes the next message into message(). ONLINE: the datagram's size
@@ -114,6 +115,7 @@ public:
     void printOfflineThink();
 
 private:
+    int sendOnline(const char* msg);
     int receiveOnline();
 
     ClientMode M_client_mode;
