@@ -185,6 +185,17 @@ TEST_F(CoachAgentDispatchTest, CycleOutsideTheGameIsRefused)
     EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
 }
 
+// A player_param message with huge counts must not make the coach fill
+// memory, whether the values are refused on reading or reach the model.
+TEST_F(CoachAgentDispatchTest, HugePlayerCountsStayBounded)
+{
+    parseAll({"(init l ok)", "(player_param (player_types 2000000000)(pt_max 2000000000)(subs_max 2000000000))",
+              seeGlobal(0), seeGlobal(0)});
+    EXPECT_LE(agent().world().availablePlayerTypeId().size(), GlobalWorldModel::MAX_AVAILABLE_TYPES);
+    EXPECT_LE(agent().world().playerTypeUsedCountRight().size(),
+              static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+}
+
 // --- the clock -------------------------------------------------------------------------
 
 TEST_F(CoachAgentDispatchTest, ViewsBeforeKickOffCountStoppedSteps)

@@ -17,6 +17,7 @@
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
+#include "tolmo/param/param_map.h"
 
 namespace tolmo {
 namespace {
@@ -220,6 +221,34 @@ TEST_F(GlobalWorldModelTest, SetPlayerParamAppendsAvailableTypes)
     world.setPlayerParam();
     world.setPlayerParam();
     EXPECT_EQ((std::vector<int>{1, 2, 1, 2}), world.availablePlayerTypeId());
+}
+
+// pt_max and player_types size the model's lists. Whatever values the
+// parameters hold (set here past any check of the message reader), the
+// lists stay small: before, pt_max 2000000000 filled gigabytes.
+TEST_F(GlobalWorldModelTest, ServerSizesCannotGrowTheListsWithoutBound)
+{
+    PlayerParam& pp = PlayerParam::instance();
+    for (const char* name : {"pt_max", "player_types"}) {
+        const ParamMap::ParamPtr entry = pp.paramMap().findLongName(name);
+        ASSERT_TRUE(entry) << name;
+        static_cast<void>(entry->analyze("2000000000"));
+    }
+    world.init(LEFT, 14);
+    world.setPlayerParam();
+    const std::vector<int>& available = world.availablePlayerTypeId();
+    EXPECT_EQ(GlobalWorldModel::MAX_PLAYER, std::count(available.begin(), available.end(), 1));
+    for (int i = 0; i < 3; ++i) {
+        world.setPlayerParam();  // each message appends, up to the bound
+    }
+    EXPECT_EQ(GlobalWorldModel::MAX_AVAILABLE_TYPES, available.size());
+
+    see(GameTime(1, 0), {"((p \"A\" 1) 0 0 0 0 0 0)", "((p \"B\" 1) 1 1 0 0 0 0)"});
+    world.setPlayerType(RIGHT, 2, 1500);
+    EXPECT_LE(world.playerTypeUsedCountLeft().size(), static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+    EXPECT_LE(world.playerTypeUsedCountRight().size(), static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+    EXPECT_EQ(1500, world.playerTypeId(RIGHT, 2));
+    EXPECT_FALSE(stderrOf([&] { EXPECT_FALSE(world.canSubstitute(3, 1500)); }).empty());
 }
 
 TEST_F(GlobalWorldModelTest, SetTeamName)

@@ -77,6 +77,8 @@ GlobalWorldModel::GlobalWorldModel()
     M_players.reserve(22);
     M_players_left.reserve(MAX_PLAYER);
     M_players_right.reserve(MAX_PLAYER);
+    M_player_type_used_count_left.reserve(MAX_PLAYER_TYPES);
+    M_player_type_used_count_right.reserve(MAX_PLAYER_TYPES);
 }
 
 void GlobalWorldModel::init(SideID our_side, int client_version)
@@ -98,15 +100,22 @@ void GlobalWorldModel::setServerParam()
 void GlobalWorldModel::setPlayerParam()
 {
     const PlayerParam& pp = PlayerParam::instance();
-    const int pt_max = pp.ptMax();
+    // The server's values size the list: bounded, so that no value can make
+    // the coach fill memory.
+    const int pt_max = std::min(pp.ptMax(), MAX_PLAYER);
+    const int player_types = std::min(pp.playerTypes(), MAX_PLAYER_TYPES);
+    std::vector<int>& available = M_available_player_type_id;
 
-    if (!pp.allowMultDefaultType() && pt_max > 0) {
-        M_available_player_type_id.insert(M_available_player_type_id.end(), pt_max, Hetero_Default);
-    }
-    for (int id = 1; id < pp.playerTypes(); ++id) {
-        for (int i = 0; i < pt_max; ++i) {
-            M_available_player_type_id.push_back(id);
+    const auto append = [&available](int id, int count) {
+        for (int i = 0; i < count && available.size() < MAX_AVAILABLE_TYPES; ++i) {
+            available.push_back(id);
         }
+    };
+    if (!pp.allowMultDefaultType() && pt_max > 0) {
+        append(Hetero_Default, pt_max);
+    }
+    for (int id = 1; id < player_types; ++id) {
+        append(id, pt_max);
     }
 }
 
@@ -352,7 +361,10 @@ void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
     std::vector<int>& used = side == LEFT ? M_player_type_used_count_left
                                           : M_player_type_used_count_right;
 
-    used.assign(static_cast<std::size_t>(std::max(0, PlayerParam::instance().playerTypes())), 0);
+    // Room for MAX_PLAYER_TYPES was reserved at construction: no view
+    // allocates here.
+    const int player_types = std::min(PlayerParam::instance().playerTypes(), MAX_PLAYER_TYPES);
+    used.assign(static_cast<std::size_t>(std::max(0, player_types)), 0);
     for (int i = 0; i < MAX_PLAYER; ++i) {
         // Ids stored under an earlier, larger player_types are not counted.
         if (0 <= types[i] && static_cast<std::size_t>(types[i]) < used.size()) {

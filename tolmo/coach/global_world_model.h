@@ -10,6 +10,7 @@
 #ifndef TOLMO_COACH_GLOBAL_WORLD_MODEL_H
 #define TOLMO_COACH_GLOBAL_WORLD_MODEL_H
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,6 +31,13 @@ class GlobalVisualSensor;
 class GlobalWorldModel {
 public:
     static constexpr int MAX_PLAYER = 11;
+    // The most player types the model keeps counts for. The server's
+    // player_types and pt_max size lists here; whatever they say, no list
+    // grows past these bounds (a real server offers 18 types).
+    static constexpr int MAX_PLAYER_TYPES = 100;
+    // The most entries of the available type list: pt_max counts players.
+    static constexpr std::size_t MAX_AVAILABLE_TYPES
+        = static_cast<std::size_t>(MAX_PLAYER) * MAX_PLAYER_TYPES;
 
     using PlayerCont = std::vector<GlobalPlayerObject>;
     using PlayerPtrCont = std::vector<const GlobalPlayerObject*>;
@@ -57,7 +65,8 @@ public:
     void setServerParam();
     // Appends the types our team may take: pt_max copies of each id from 1 to
     // player_types - 1, and of 0 too when the default type counts against
-    // pt_max.
+    // pt_max. pt_max is taken as at most MAX_PLAYER, player_types as at most
+    // MAX_PLAYER_TYPES, and the list never grows past MAX_AVAILABLE_TYPES.
     void setPlayerParam();
     // An empty name is reported and stored; a side other than LEFT or RIGHT
     // is reported and nothing is stored.
@@ -113,7 +122,8 @@ public:
     const std::vector<int>& availablePlayerTypeId() const { return M_available_player_type_id; }
     int substituteCountLeft() const { return M_substitute_count_left; }
     int substituteCountRight() const { return M_substitute_count_right; }
-    // The number of players of each type id, indexed by type id.
+    // The number of players of each type id, indexed by type id; at most
+    // MAX_PLAYER_TYPES entries.
     const std::vector<int>& playerTypeUsedCountLeft() const { return M_player_type_used_count_left; }
     const std::vector<int>& playerTypeUsedCountRight() const { return M_player_type_used_count_right; }
     int lastPlayOnStart() const { return M_last_playon_start; }
