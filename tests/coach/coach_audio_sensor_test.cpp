@@ -161,6 +161,20 @@ TEST_F(CoachAudioSensorTest, KeepsTheTextsOfOneTimeOnly)
     EXPECT_EQ(M_sensor.teammateMessageTime(), GameTime(121, 0));
 }
 
+// While the time stands still (the view off in a stoppage) the texts of
+// one time would pile up without end: the newest ones are kept.
+TEST_F(CoachAudioSensorTest, KeepsABoundedNumberOfTextsPerTime)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const std::string text = (i % 2 == 0) ? "w" : "ww";
+        hear(("(hear 120 (p \"Quenda_base\" 3) \"" + text + "\")").c_str());
+    }
+    ASSERT_EQ(CoachAudioSensor::MAX_TEAMMATE_MESSAGES, M_sensor.teammateMessages().size());
+    EXPECT_EQ("ww", M_sensor.teammateMessages().back().M_str);
+    EXPECT_EQ("w", M_sensor.teammateMessages()[CoachAudioSensor::MAX_TEAMMATE_MESSAGES - 2].M_str);
+    EXPECT_EQ(1500u, M_wait->items.size());  // every text was still decoded
+}
+
 TEST_F(CoachAudioSensorTest, RegistryRefusesDuplicatesAndReportsUnknownRemovals)
 {
     testing::internal::CaptureStderr();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "tolmo/common/logger.h"
 #include "tolmo/common/text_util.h"
@@ -110,8 +111,10 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
         M_teammate_messages.clear();
         dlog.addText(Logger::SENSOR, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
                      current.cycle(), current.stopped());
+    } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES) {
+        M_teammate_messages.erase(M_teammate_messages.begin());
     }
-    M_teammate_messages.push_back(message);
+    M_teammate_messages.push_back(std::move(message));
     parseTeammateMessage(M_teammate_messages.back());
 }
 

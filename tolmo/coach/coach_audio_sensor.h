@@ -5,6 +5,7 @@
 #ifndef TOLMO_COACH_COACH_AUDIO_SENSOR_H
 #define TOLMO_COACH_COACH_AUDIO_SENSOR_H
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,12 @@ struct HearMessage {
 class CoachAudioSensor {
 public:
     using ParserPtr = std::shared_ptr<SayMessageParser>;
+
+    // The most teammate texts kept for one time; past it each new one
+    // pushes out the oldest. Eleven players say at most one text per step,
+    // but the time stands still while no view moves it (the view off in a
+    // stoppage).
+    static constexpr std::size_t MAX_TEAMMATE_MESSAGES = 64;
 
     CoachAudioSensor() = default;
 
