@@ -421,6 +421,32 @@ TEST_F(CoachAgentDispatchTest, AcknowledgementsArePrintedOrApplied)
 
 // --- parameters --------------------------------------------------------------------------------
 
+// Only tiles of the graphic's 32 x 8 grid can be acknowledged, so the set
+// of acknowledged tiles cannot grow past 256 entries.
+TEST_F(CoachAgentDispatchTest, TeamGraphicAcknowledgementsStayOnTheGrid)
+{
+    struct Row {
+        const char* msg;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"(ok team_graphic 0 0)", true},
+        {"(ok team_graphic 31 7)", true},
+        {"(ok team_graphic 32 0)", false},
+        {"(ok team_graphic 0 8)", false},
+        {"(ok team_graphic 2147483647 2147483647)", false},
+        {"(ok team_graphic -1 0)", false},
+        {"(ok team_graphic 3)", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.msg);
+        const Output out = parse(row.msg);
+        EXPECT_EQ(out.out, row.accepted ? "" : std::string("Quenda_base coach: [-1, 0] recv illegal message. ")
+                                                   + row.msg + "\n");
+    }
+    EXPECT_EQ(agent().teamGraphicOKSet(), (CoachAgent::TeamGraphicOKSet{{0, 0}, {31, 7}}));
+}
+
 TEST_F(CoachAgentDispatchTest, SlowServerLengthensTheWaitInterval)
 {
     struct Row {

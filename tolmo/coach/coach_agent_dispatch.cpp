@@ -282,9 +282,14 @@ void CoachAgent::Impl::analyzeOKCompression(const char* msg)
 
 void CoachAgent::Impl::analyzeOKTeamGraphic(const char* msg)
 {
+    // A team graphic is 256 x 64 pixels in tiles of 8 x 8: only tiles of
+    // that grid can be acknowledged, which also bounds the set.
+    constexpr int TILES_X = 32;
+    constexpr int TILES_Y = 8;
     int x = -1;
     int y = -1;
-    if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && x >= 0 && y >= 0) {
+    if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && 0 <= x && x < TILES_X && 0 <= y
+        && y < TILES_Y) {
         M_agent.M_team_graphic_ok_set.insert(std::make_pair(x, y));
         return;
     }
