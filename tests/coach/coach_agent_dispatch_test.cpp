@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/network/loopback_peer.h"
 #include "tests/support/coach_agent_harness.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
@@ -509,6 +513,42 @@ TEST_F(CoachAgentDispatchTest, SilentServerCountsAsDown)
             EXPECT_TRUE(server().receivesNothing());
         }
     }
+}
+
+// The whole run: the server answers the init and falls silent while a
+// sender on 127.0.0.2 sends a datagram every 30 ms. The coach still gives
+// up after server_wait_seconds instead of running as long as the flood.
+TEST_F(CoachAgentDispatchTest, ForeignFloodDoesNotKeepADeadServerAlive)
+{
+    ASSERT_TRUE(initAgent({"--server_wait_seconds", "1"})) << last.err;
+    testing_support::LoopbackPeer stranger("127.0.0.2");
+    ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.2";
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> flooding{false};
+    std::thread peer([&] {
+        if (!server().receive() || !server().reply(std::string("(init l ok)") + '\0')) return;
+        flooding = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            stranger.sendTo(std::string("(hear 1 referee play_on)") + '\0', server().lastSenderPort());
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        flooding = false;
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    const Output out = capture([&] { client().run(&agent()); });
+    const long ran_msec = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    const bool flood_went_on = flooding;
+    done = true;
+    peer.join();
+
+    EXPECT_TRUE(flood_went_on);
+    EXPECT_LT(ran_msec, 4000);
+    EXPECT_TRUE(hasLine(out.out, "Quenda_base coach: waited 1 seconds. server down??")) << out.out;
+    EXPECT_EQ(agent().world().ourSide(), LEFT);
 }
 
 TEST_F(CoachAgentDispatchTest, TimeoutDecidesOnceTheViewIsInOrTheWaitIsLong)
