@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "tests/support/coach_agent_harness.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/test_data.h"
 #include "tolmo/coach/coach_audio_sensor.h"
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/logger.h"
@@ -198,6 +201,74 @@ TEST_F(CoachAgentDispatchTest, HugePlayerCountsStayBounded)
     EXPECT_LE(agent().world().availablePlayerTypeId().size(), GlobalWorldModel::MAX_AVAILABLE_TYPES);
     EXPECT_LE(agent().world().playerTypeUsedCountRight().size(),
               static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+}
+
+// Every kind of message a real game brings, cut at every length: the
+// dispatch never overruns or crashes, and the clock only ever takes a cycle
+// the message really held.
+TEST_F(CoachAgentDispatchTest, CutMessagesNeverOverrun)
+{
+    std::vector<std::string> samples;
+    std::vector<std::string> kinds_seen;
+    for (const std::string& line : test::dataLines("game_200_cycles_received.txt")) {
+        const std::string kind = line.substr(0, line.find_first_of(" )"));
+        if (std::find(kinds_seen.begin(), kinds_seen.end(), kind) == kinds_seen.end()) {
+            kinds_seen.push_back(kind);
+            samples.push_back(line);
+        }
+    }
+    ASSERT_GE(samples.size(), 8u);
+    for (const char* extra : {"(hear 12 referee yellow_card_r_7)", "(hear 12 (p \"Quenda_base\" 7 goalie) \"b00000\")",
+                              "(change_player_type 3 5)", "(ok team_graphic 3 4)", "(ok compression 0)",
+                              "(ok team_names (team l A) (team r B))", "(error unknown_command)"}) {
+        samples.emplace_back(extra);
+    }
+
+    ASSERT_TRUE(initAgent({"--version", "14"}));
+    for (const std::string& full : samples) {
+        SCOPED_TRACE(full.substr(0, 40));
+        for (std::size_t n = 0; n <= full.size(); ++n) {
+            const std::string cut = full.substr(0, n);  // its own buffer, so ASan sees its end
+            const GameTime before = agent().currentTime();
+            parse(cut);
+            const GameTime& now = agent().currentTime();
+            ASSERT_GE(now.cycle(), 0);
+            ASSERT_LE(now.cycle(), 10000000);
+            if (now.cycle() != before.cycle()) {
+                ASSERT_NE(full.find(std::to_string(now.cycle())), std::string::npos) << cut;
+            }
+        }
+    }
+}
+
+// Noise after every beginning the dispatch knows: never an overrun or a
+// crash, never a cycle outside the game.
+TEST_F(CoachAgentDispatchTest, GarbageNeverOverruns)
+{
+    const char* const beginnings[] = {"(see_global ", "(hear ", "(hear 3 referee ", "(hear 3 (p ", "(think)",
+                                      "(change_player_type ", "(clang ", "(player_type ", "(player_param ",
+                                      "(server_param ", "(ok ", "(ok team_graphic ", "(ok compression ",
+                                      "(error ", "(warning ", "(score ", "(init ", "(include ", ""};
+    const std::string alphabet = "()\" 0123456789.-+elrpkyoxabc_\t";
+    std::mt19937 rng(20240611u);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 80);
+
+    ASSERT_TRUE(initAgent());
+    parse("(init l ok)");  // the audio sensor then reads our players' messages
+    for (int i = 0; i < 300; ++i) {
+        std::string tail;
+        for (int n = length(rng); n > 0; --n) {
+            tail += alphabet[pick(rng)];
+        }
+        for (const char* beginning : beginnings) {
+            const std::string msg = beginning + tail;
+            SCOPED_TRACE(msg);
+            parse(msg);
+            ASSERT_GE(agent().currentTime().cycle(), 0);
+            ASSERT_LE(agent().currentTime().cycle(), 10000000);
+        }
+    }
 }
 
 // --- the clock -------------------------------------------------------------------------
