@@ -96,19 +96,21 @@ void BasicClient::runOnline(SoccerAgent* agent)
             return;
         }
 
-        // The interval is read anew for every wait.
-        const auto interval = std::chrono::milliseconds(M_interval_msec);
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-            interval - (Clock::now() - interval_start));
+        // The interval is read anew for every wait. In microseconds, and
+        // without overflow: a slow server's factor may make it very long.
+        const long interval_usec = M_interval_msec > LONG_MAX / 1000 ? LONG_MAX : M_interval_msec * 1000;
+        const long elapsed_usec = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - interval_start).count());
+        const long left_usec = interval_usec - std::max(0L, elapsed_usec);
 
         int ready = 0;
-        if (left.count() > 0) {
+        if (left_usec > 0) {
             fd_set read_fds;
             FD_ZERO(&read_fds);
             FD_SET(fd, &read_fds);
             timeval timeout;
-            timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
-            timeout.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+            timeout.tv_sec = static_cast<time_t>(left_usec / 1000000);
+            timeout.tv_usec = static_cast<suseconds_t>(left_usec % 1000000);
             ready = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
             if (ready < 0) {
                 if (errno == EINTR) continue;  // a signal: look at the alive flag again
@@ -118,7 +120,7 @@ void BasicClient::runOnline(SoccerAgent* agent)
         }
 
         if (ready == 0) {
-            waited_msec += M_interval_msec;
+            waited_msec = waited_msec > LONG_MAX - M_interval_msec ? LONG_MAX : waited_msec + M_interval_msec;
             ++timeout_count;
             agent->handleTimeout(clampToInt(timeout_count), clampToInt(waited_msec));
             interval_start = Clock::now();
