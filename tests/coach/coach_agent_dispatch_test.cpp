@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/network/loopback_peer.h"
 #include "tests/support/coach_agent_harness.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/test_data.h"
 #include "tolmo/coach/coach_audio_sensor.h"
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/logger.h"
@@ -141,6 +148,126 @@ TEST_F(CoachAgentDispatchTest, MessageWithoutCycleIsDropped)
                   std::string("Quenda_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[") + msg + "]\n");
         EXPECT_EQ(agent().currentTime(), GameTime(0, 0));
         EXPECT_EQ(agent().world().gameMode().type(), GameMode::BeforeKickOff);
+    }
+}
+
+// A cycle the clock could not step from (one past the largest long, say)
+// is refused like a missing one, and so is any cycle outside 0 to
+// 10,000,000; the clock keeps its time.
+TEST_F(CoachAgentDispatchTest, CycleOutsideTheGameIsRefused)
+{
+    struct Row {
+        std::string msg;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {seeGlobal(9223372036854775807L), false},
+        {"(see_global 9223372036854775808 ((b) 0 0 0 0))", false},
+        {seeGlobal(-1), false},
+        {seeGlobal(10000001), false},
+        {"(hear 10000001 referee play_on)", false},
+        {"(hear -5 referee play_on)", false},
+        {seeGlobal(10000000), true},
+        {"(hear 10000000 referee play_on)", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.msg);
+        freshAgent();
+        const Output out = parse(row.msg);
+        if (row.accepted) {
+            EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
+            EXPECT_EQ(agent().currentTime().cycle(), 10000000);
+        } else {
+            EXPECT_EQ(out.err, "Quenda_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[" + row.msg + "]\n");
+            EXPECT_EQ(agent().currentTime(), GameTime(0, 0));
+        }
+    }
+
+    // The largest cycle, then cycle 1: refused, then taken as the next step.
+    freshAgent();
+    parse(seeGlobal(9223372036854775807L));
+    const Output out = parse(seeGlobal(1));
+    EXPECT_EQ(agent().currentTime(), GameTime(1, 0));
+    EXPECT_EQ(agent().world().seeTime(), GameTime(1, 0));
+    EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
+}
+
+// A player_param message with huge counts must not make the coach fill
+// memory, whether the values are refused on reading or reach the model.
+TEST_F(CoachAgentDispatchTest, HugePlayerCountsStayBounded)
+{
+    parseAll({"(init l ok)", "(player_param (player_types 2000000000)(pt_max 2000000000)(subs_max 2000000000))",
+              seeGlobal(0), seeGlobal(0)});
+    EXPECT_LE(agent().world().availablePlayerTypeId().size(), GlobalWorldModel::MAX_AVAILABLE_TYPES);
+    EXPECT_LE(agent().world().playerTypeUsedCountRight().size(),
+              static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+}
+
+// Every kind of message a real game brings, cut at every length: the
+// dispatch never overruns or crashes, and the clock only ever takes a cycle
+// the message really held.
+TEST_F(CoachAgentDispatchTest, CutMessagesNeverOverrun)
+{
+    std::vector<std::string> samples;
+    std::vector<std::string> kinds_seen;
+    for (const std::string& line : test::dataLines("game_200_cycles_received.txt")) {
+        const std::string kind = line.substr(0, line.find_first_of(" )"));
+        if (std::find(kinds_seen.begin(), kinds_seen.end(), kind) == kinds_seen.end()) {
+            kinds_seen.push_back(kind);
+            samples.push_back(line);
+        }
+    }
+    ASSERT_GE(samples.size(), 8u);
+    for (const char* extra : {"(hear 12 referee yellow_card_r_7)", "(hear 12 (p \"Quenda_base\" 7 goalie) \"b00000\")",
+                              "(change_player_type 3 5)", "(ok team_graphic 3 4)", "(ok compression 0)",
+                              "(ok team_names (team l A) (team r B))", "(error unknown_command)"}) {
+        samples.emplace_back(extra);
+    }
+
+    ASSERT_TRUE(initAgent({"--version", "14"}));
+    for (const std::string& full : samples) {
+        SCOPED_TRACE(full.substr(0, 40));
+        for (std::size_t n = 0; n <= full.size(); ++n) {
+            const std::string cut = full.substr(0, n);  // its own buffer, so ASan sees its end
+            const GameTime before = agent().currentTime();
+            parse(cut);
+            const GameTime& now = agent().currentTime();
+            ASSERT_GE(now.cycle(), 0);
+            ASSERT_LE(now.cycle(), 10000000);
+            if (now.cycle() != before.cycle()) {
+                ASSERT_NE(full.find(std::to_string(now.cycle())), std::string::npos) << cut;
+            }
+        }
+    }
+}
+
+// Noise after every beginning the dispatch knows: never an overrun or a
+// crash, never a cycle outside the game.
+TEST_F(CoachAgentDispatchTest, GarbageNeverOverruns)
+{
+    const char* const beginnings[] = {"(see_global ", "(hear ", "(hear 3 referee ", "(hear 3 (p ", "(think)",
+                                      "(change_player_type ", "(clang ", "(player_type ", "(player_param ",
+                                      "(server_param ", "(ok ", "(ok team_graphic ", "(ok compression ",
+                                      "(error ", "(warning ", "(score ", "(init ", "(include ", ""};
+    const std::string alphabet = "()\" 0123456789.-+elrpkyoxabc_\t";
+    std::mt19937 rng(20240611u);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 80);
+
+    ASSERT_TRUE(initAgent());
+    parse("(init l ok)");  // the audio sensor then reads our players' messages
+    for (int i = 0; i < 300; ++i) {
+        std::string tail;
+        for (int n = length(rng); n > 0; --n) {
+            tail += alphabet[pick(rng)];
+        }
+        for (const char* beginning : beginnings) {
+            const std::string msg = beginning + tail;
+            SCOPED_TRACE(msg);
+            parse(msg);
+            ASSERT_GE(agent().currentTime().cycle(), 0);
+            ASSERT_LE(agent().currentTime().cycle(), 10000000);
+        }
     }
 }
 
@@ -369,6 +496,32 @@ TEST_F(CoachAgentDispatchTest, AcknowledgementsArePrintedOrApplied)
 
 // --- parameters --------------------------------------------------------------------------------
 
+// Only tiles of the graphic's 32 x 8 grid can be acknowledged, so the set
+// of acknowledged tiles cannot grow past 256 entries.
+TEST_F(CoachAgentDispatchTest, TeamGraphicAcknowledgementsStayOnTheGrid)
+{
+    struct Row {
+        const char* msg;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"(ok team_graphic 0 0)", true},
+        {"(ok team_graphic 31 7)", true},
+        {"(ok team_graphic 32 0)", false},
+        {"(ok team_graphic 0 8)", false},
+        {"(ok team_graphic 2147483647 2147483647)", false},
+        {"(ok team_graphic -1 0)", false},
+        {"(ok team_graphic 3)", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.msg);
+        const Output out = parse(row.msg);
+        EXPECT_EQ(out.out, row.accepted ? "" : std::string("Quenda_base coach: [-1, 0] recv illegal message. ")
+                                                   + row.msg + "\n");
+    }
+    EXPECT_EQ(agent().teamGraphicOKSet(), (CoachAgent::TeamGraphicOKSet{{0, 0}, {31, 7}}));
+}
+
 TEST_F(CoachAgentDispatchTest, SlowServerLengthensTheWaitInterval)
 {
     struct Row {
@@ -431,6 +584,42 @@ TEST_F(CoachAgentDispatchTest, SilentServerCountsAsDown)
             EXPECT_TRUE(server().receivesNothing());
         }
     }
+}
+
+// The whole run: the server answers the init and falls silent while a
+// sender on 127.0.0.2 sends a datagram every 30 ms. The coach still gives
+// up after server_wait_seconds instead of running as long as the flood.
+TEST_F(CoachAgentDispatchTest, ForeignFloodDoesNotKeepADeadServerAlive)
+{
+    ASSERT_TRUE(initAgent({"--server_wait_seconds", "1"})) << last.err;
+    testing_support::LoopbackPeer stranger("127.0.0.2");
+    ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.2";
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> flooding{false};
+    std::thread peer([&] {
+        if (!server().receive() || !server().reply(std::string("(init l ok)") + '\0')) return;
+        flooding = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            stranger.sendTo(std::string("(hear 1 referee play_on)") + '\0', server().lastSenderPort());
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        flooding = false;
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    const Output out = capture([&] { client().run(&agent()); });
+    const long ran_msec = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    const bool flood_went_on = flooding;
+    done = true;
+    peer.join();
+
+    EXPECT_TRUE(flood_went_on);
+    EXPECT_LT(ran_msec, 4000);
+    EXPECT_TRUE(hasLine(out.out, "Quenda_base coach: waited 1 seconds. server down??")) << out.out;
+    EXPECT_EQ(agent().world().ourSide(), LEFT);
 }
 
 TEST_F(CoachAgentDispatchTest, TimeoutDecidesOnceTheViewIsInOrTheWaitIsLong)

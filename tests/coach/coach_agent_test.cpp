@@ -157,7 +157,8 @@ TEST_F(CoachAgentTest, InitReplyWithAnUnknownSideStopsTheCoach)
 
 TEST_F(CoachAgentTest, InitMessageOfAnotherShapeStopsTheCoachSilently)
 {
-    for (const char* msg : {"(init ", "(init l", "(init l ko)", "(init l okay)"}) {
+    for (const char* msg : {"(init ", "(init l", "(init l ko)", "(init l okay)", "(init l ok) (extra)",
+                            "(init l ok)x", "(init r ok) "}) {
         SCOPED_TRACE(msg);
         freshAgent();
         connect();
@@ -334,6 +335,23 @@ TEST_F(CoachAgentTest, CommandsWithoutConnectionReportFailure)
     EXPECT_FALSE(agent().doEye(true));
     EXPECT_FALSE(agent().doChangePlayerType(3, 0));
     EXPECT_TRUE(server().receivesNothing());
+}
+
+// In the synchronous mode a lost "(done)" stalls the server: a command that
+// cannot be sent is reported with its text (port 0 cannot be sent to).
+TEST_F(CoachAgentTest, FailedSendsAreReported)
+{
+    ASSERT_TRUE(initWithArgs({"coach", "--host", "127.0.0.1", "--port", "0"})) << last.err;
+    EXPECT_TRUE(start());
+    EXPECT_NE(last.err.find("***ERROR*** BasicClient::sendMessage() failed to send [(init Quenda_base (version 14))]\n"
+                            "Quenda_base coach: Failed to init coach...\nExit ...\n"),
+              std::string::npos)
+        << last.err;
+
+    parse("(think)");
+    const Output out = testing_support::capture([&] { agent().action(); });
+    EXPECT_NE(out.err.find("***ERROR*** BasicClient::sendMessage() failed to send [(done)]\n"), std::string::npos)
+        << out.err;
 }
 
 TEST_F(CoachAgentTest, ChangePlayerTypeChecksNumberAndType)

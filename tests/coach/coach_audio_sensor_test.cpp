@@ -76,7 +76,7 @@ TEST_F(CoachAudioSensorTest, DispatchesEachItemOfATeammateText)
     ASSERT_EQ(M_teammate->items.size(), 1u);
     EXPECT_EQ(M_teammate->items[0].text, "T0000");
     ASSERT_EQ(M_sensor.teammateMessages().size(), 1u);
-    EXPECT_EQ(M_sensor.teammateMessages()[0].str_, "b00000T0000");
+    EXPECT_EQ(M_sensor.teammateMessages()[0].M_str, "b00000T0000");
 }
 
 TEST_F(CoachAudioSensorTest, ReadsTheGoalieSenderAsTheServerWritesIt)
@@ -90,7 +90,7 @@ TEST_F(CoachAudioSensorTest, CutsABareTextAtTheClosingParenthesis)
 {
     EXPECT_EQ(hear("(hear 120 (p \"Quenda_base\" 4) w)"), "");
     ASSERT_EQ(M_wait->items.size(), 1u);
-    EXPECT_EQ(M_sensor.teammateMessages()[0].str_, "w");
+    EXPECT_EQ(M_sensor.teammateMessages()[0].M_str, "w");
 }
 
 TEST_F(CoachAudioSensorTest, DropsOtherTeamsSilently)
@@ -157,8 +157,22 @@ TEST_F(CoachAudioSensorTest, KeepsTheTextsOfOneTimeOnly)
     EXPECT_EQ(M_sensor.teammateMessages().size(), 2u);
     hear("(hear 121 (p \"Quenda_base\" 9) \"w\")", GameTime(121, 0));
     ASSERT_EQ(M_sensor.teammateMessages().size(), 1u);
-    EXPECT_EQ(M_sensor.teammateMessages()[0].unum_, 9);
+    EXPECT_EQ(M_sensor.teammateMessages()[0].M_unum, 9);
     EXPECT_EQ(M_sensor.teammateMessageTime(), GameTime(121, 0));
+}
+
+// While the time stands still (the view off in a stoppage) the texts of
+// one time would pile up without end: the newest ones are kept.
+TEST_F(CoachAudioSensorTest, KeepsABoundedNumberOfTextsPerTime)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const std::string text = (i % 2 == 0) ? "w" : "ww";
+        hear(("(hear 120 (p \"Quenda_base\" 3) \"" + text + "\")").c_str());
+    }
+    ASSERT_EQ(CoachAudioSensor::MAX_TEAMMATE_MESSAGES, M_sensor.teammateMessages().size());
+    EXPECT_EQ("ww", M_sensor.teammateMessages().back().M_str);
+    EXPECT_EQ("w", M_sensor.teammateMessages()[CoachAudioSensor::MAX_TEAMMATE_MESSAGES - 2].M_str);
+    EXPECT_EQ(1500u, M_wait->items.size());  // every text was still decoded
 }
 
 TEST_F(CoachAudioSensorTest, RegistryRefusesDuplicatesAndReportsUnknownRemovals)

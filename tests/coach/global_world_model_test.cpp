@@ -17,6 +17,7 @@
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
+#include "tolmo/param/param_map.h"
 
 namespace tolmo {
 namespace {
@@ -220,6 +221,34 @@ TEST_F(GlobalWorldModelTest, SetPlayerParamAppendsAvailableTypes)
     world.setPlayerParam();
     world.setPlayerParam();
     EXPECT_EQ((std::vector<int>{1, 2, 1, 2}), world.availablePlayerTypeId());
+}
+
+// pt_max and player_types size the model's lists. Whatever values the
+// parameters hold (set here past any check of the message reader), the
+// lists stay small: before, pt_max 2000000000 filled gigabytes.
+TEST_F(GlobalWorldModelTest, ServerSizesCannotGrowTheListsWithoutBound)
+{
+    PlayerParam& pp = PlayerParam::instance();
+    for (const char* name : {"pt_max", "player_types"}) {
+        const ParamMap::ParamPtr entry = pp.paramMap().findLongName(name);
+        ASSERT_TRUE(entry) << name;
+        static_cast<void>(entry->analyze("2000000000"));
+    }
+    world.init(LEFT, 14);
+    world.setPlayerParam();
+    const std::vector<int>& available = world.availablePlayerTypeId();
+    EXPECT_EQ(GlobalWorldModel::MAX_PLAYER, std::count(available.begin(), available.end(), 1));
+    for (int i = 0; i < 3; ++i) {
+        world.setPlayerParam();  // each message appends, up to the bound
+    }
+    EXPECT_EQ(GlobalWorldModel::MAX_AVAILABLE_TYPES, available.size());
+
+    see(GameTime(1, 0), {"((p \"A\" 1) 0 0 0 0 0 0)", "((p \"B\" 1) 1 1 0 0 0 0)"});
+    world.setPlayerType(RIGHT, 2, 1500);
+    EXPECT_LE(world.playerTypeUsedCountLeft().size(), static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+    EXPECT_LE(world.playerTypeUsedCountRight().size(), static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
+    EXPECT_EQ(1500, world.playerTypeId(RIGHT, 2));
+    EXPECT_FALSE(stderrOf([&] { EXPECT_FALSE(world.canSubstitute(3, 1500)); }).empty());
 }
 
 TEST_F(GlobalWorldModelTest, SetTeamName)
@@ -482,6 +511,60 @@ TEST_F(GlobalWorldModelTest, NewFreeformAllowanceAtTheEndOfNormalTime)
     setServerParams("(half_time 0)");
     EXPECT_EQ("", setMode("play_on", GameTime(6000, 0)));
     EXPECT_EQ(384, world.freeformAllowedCount());
+}
+
+// At the end of normal time the mode changes more than once in the same
+// cycle, with views in between (seen with the real server in a 2 x 200
+// cycle game): the allowance grows once, with one line.
+TEST_F(GlobalWorldModelTest, FreeformAllowanceGrowsOncePerPeriod)
+{
+    setServerParams("(say_coach_cnt_max 128)(half_time 20)(nr_normal_halfs 2)");
+    world.init(LEFT, 14);
+    world.setTeamName(LEFT, "Ours");
+    world.setServerParam();
+
+    struct Row {
+        const char* word;
+        GameTime time;
+        const char* err;
+        int allowed;
+    };
+    const Row rows[] = {
+        {"time_extended", GameTime(400, 0), "Ours coach: [400, 0] new freeform allowed\n", 256},
+        {"penalty_onfield_l", GameTime(400, 49), "", 256},
+        {"penalty_setup_r", GameTime(400, 0), "", 256},
+        {"play_on", GameTime(799, 0), "", 256},
+        {"kick_off_l", GameTime(800, 0), "Ours coach: [800, 0] new freeform allowed\n", 384},
+        {"play_on", GameTime(800, 3), "", 384},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.word);
+        SCOPED_TRACE(row.time.cycle());
+        EXPECT_EQ(row.err, setMode(row.word, row.time));
+        EXPECT_EQ(row.allowed, world.freeformAllowedCount());
+    }
+}
+
+// Server values at the ends of their types: the game length and the
+// view-to-view check must not overflow.
+TEST_F(GlobalWorldModelTest, ExtremeTimesAndLengthsDoNotOverflow)
+{
+    setServerParams("(half_time 2147483647)(nr_normal_halfs 2147483647)(say_coach_cnt_max 128)");
+    world.init(LEFT, 14);
+    world.setServerParam();
+    EXPECT_EQ("", setMode("play_on", GameTime(6000, 0)));
+    EXPECT_EQ(128, world.freeformAllowedCount());
+    setTime(GameTime(6000, 0));
+
+    const GameTime last(9223372036854775807L, 9223372036854775807L);
+    see(last, {});
+    EXPECT_EQ(last, world.seeTime());
+    const std::string err = see(GameTime(1, 0), {});
+    EXPECT_NE(err.find(" missed cycles? last updated time = [9223372036854775807, 9223372036854775807]"
+                       " current = [1, 0]"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(GameTime(1, 0), world.seeTime());
 }
 
 TEST_F(GlobalWorldModelTest, FreeformWindowsDuringPlayOn)

@@ -192,6 +192,30 @@ TEST(AudioMemory, PlayerHistoryStaysInOrderOverManyWraps)
     EXPECT_EQ(heard, expected);
 }
 
+// While the time stands still the records of one time would pile up
+// without end: each kind keeps the newest ones.
+TEST(AudioMemory, KeepsABoundedNumberOfRecordsPerTime)
+{
+    AudioMemory memory;
+    const GameTime still(300, 0);
+    for (int i = 0; i < 1000; ++i) {
+        memory.setRecovery(1 + i % 11, i / 1000.0, still);
+        memory.setFreeMessage(2, std::to_string(i), still);
+        memory.setPlayer(3, 4, Vector2D(i, 0.0), still);
+    }
+    ASSERT_EQ(AudioMemory::MAX_RECORDS_PER_TIME, memory.recovery().size());
+    EXPECT_DOUBLE_EQ(0.999, memory.recovery().back().rate);
+    EXPECT_DOUBLE_EQ((1000 - AudioMemory::MAX_RECORDS_PER_TIME) / 1000.0, memory.recovery().front().rate);
+    ASSERT_EQ(AudioMemory::MAX_RECORDS_PER_TIME, memory.freeMessage().size());
+    EXPECT_EQ("999", memory.freeMessage().back().message);
+    EXPECT_EQ(AudioMemory::MAX_RECORDS_PER_TIME, memory.player().size());
+    EXPECT_EQ(AudioMemory::MAX_PLAYER_RECORD, memory.playerRecord().size());
+
+    // A new time starts the kind afresh.
+    memory.setRecovery(5, 0.5, GameTime(301, 0));
+    EXPECT_EQ(1u, memory.recovery().size());
+}
+
 TEST(AudioMemory, StoresEveryOtherKind)
 {
     AudioMemory memory;

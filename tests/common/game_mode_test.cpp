@@ -18,7 +18,7 @@ struct WordRow {
 };
 
 // Every word of the referee's play-mode table.
-const WordRow kPlayModeWords[] = {
+const WordRow PLAY_MODE_WORDS[] = {
     { "before_kick_off", GameMode::BeforeKickOff, NEUTRAL },
     { "time_over", GameMode::TimeOver, NEUTRAL },
     { "play_on", GameMode::PlayOn, NEUTRAL },
@@ -119,8 +119,8 @@ TEST(GameMode, TypeOrderIsFixed)
 
 TEST(GameMode, ParsesEveryPlayModeWord)
 {
-    EXPECT_EQ(62u, sizeof(kPlayModeWords) / sizeof(kPlayModeWords[0]));
-    for (const WordRow& row : kPlayModeWords) {
+    EXPECT_EQ(62u, sizeof(PLAY_MODE_WORDS) / sizeof(PLAY_MODE_WORDS[0]));
+    for (const WordRow& row : PLAY_MODE_WORDS) {
         SCOPED_TRACE(row.word);
         GameMode mode;
         const GameMode::Pair result = mode.parse(row.word);

@@ -188,6 +188,38 @@ TEST_F(LoggerTest, ClearDropsPendingOutput)
     EXPECT_EQ("10 1 M kept\n", M_file.content());
 }
 
+// Pending output belongs to the logger it was given to: another logger's
+// flush does not write it, and another's clear (a test's, say) does not
+// drop what the global logger holds.
+TEST_F(LoggerTest, EachLoggerKeepsItsOwnOutput)
+{
+    openWith(Logger::SYSTEM);
+    TempFile other_file;
+    Logger other;
+    other.open(other_file.path());
+    other.setLogFlag(&M_time, Logger::SYSTEM, true);
+
+    M_logger.addText(Logger::SYSTEM, "mine");
+    other.addText(Logger::SYSTEM, "theirs");
+    other.flush();
+    EXPECT_EQ("10 1 M theirs\n", other_file.content());
+
+    other.addText(Logger::SYSTEM, "dropped");
+    other.clear();
+    M_logger.flush();
+    EXPECT_EQ("10 1 M mine\n", M_file.content());
+
+    TempFile global_file;
+    dlog.open(global_file.path());
+    dlog.setLogFlag(&M_time, Logger::SYSTEM, true);
+    dlog.addText(Logger::SYSTEM, "global");
+    M_logger.clear();
+    dlog.flush();
+    dlog.close();
+    dlog.setLogFlag(nullptr, Logger::SYSTEM, false);
+    EXPECT_EQ("10 1 M global\n", global_file.content());
+}
+
 TEST_F(LoggerTest, CloseAndDestructionFlush)
 {
     openWith(Logger::SYSTEM);

@@ -18,7 +18,7 @@ namespace {
 
 // A short game: a few stopped steps before kick-off, a goal with stopped
 // steps, half time, and the end of the game at cycle 40.
-const char* const kShortGame = R"(opponent Opp
+const char* const SHORT_GAME = R"(opponent Opp
 players 11 11
 before_kickoff_steps 3
 at 0 referee kick_off_l
@@ -38,8 +38,8 @@ at 40 referee time_up
 at 40 referee time_over
 )";
 
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kRunTimeoutMs = 60000;
+constexpr int START_TIMEOUT_MS = 10000;
+constexpr int RUN_TIMEOUT_MS = 60000;
 
 class CoachEndToEnd : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
     {
         M_dir = makeTempDir("e2e");
         ASSERT_FALSE(M_dir.empty());
-        writeFile(M_dir + "/game.scenario", kShortGame);
+        writeFile(M_dir + "/game.scenario", SHORT_GAME);
     }
 
     // Starts the peer; returns its port.
@@ -60,7 +60,7 @@ protected:
                                          "--max-seconds", "50"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         M_server.reset(new ChildProcess(argv, M_dir + "/server.out", M_dir + "/server.err"));
-        return waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+        return waitForPortFile(M_dir + "/port", START_TIMEOUT_MS);
     }
 
     void startCoach(int port, std::vector<std::string> extra = {})
@@ -74,7 +74,7 @@ protected:
     // Runs the coach to its end; returns its exit status.
     int finishCoach()
     {
-        EXPECT_TRUE(M_coach->wait(kRunTimeoutMs)) << "the coach did not stop";
+        EXPECT_TRUE(M_coach->wait(RUN_TIMEOUT_MS)) << "the coach did not stop";
         return M_coach->exitStatus();
     }
 
@@ -140,7 +140,7 @@ TEST_F(CoachEndToEnd, PlaysAWholeSynchronousGame)
     startCoach(port, {"--offline_logging"});
 
     EXPECT_EQ(finishCoach(), 0);
-    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    ASSERT_TRUE(M_server->wait(START_TIMEOUT_MS));
     EXPECT_EQ(M_server->exitStatus(), 0);
 
     const std::vector<std::string> sent = sentTexts();
@@ -170,7 +170,7 @@ TEST_F(CoachEndToEnd, PlaysTheDefaultGameCleanly)
     M_server.reset(new ChildProcess({binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port",
                                      "--transcript", transcriptPath(), "--max-seconds", "50"},
                                     M_dir + "/server.out", M_dir + "/server.err"));
-    const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+    const int port = waitForPortFile(M_dir + "/port", START_TIMEOUT_MS);
     ASSERT_GT(port, 0);
     startCoach(port);
     EXPECT_EQ(finishCoach(), 0);
@@ -252,13 +252,13 @@ TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
     const int port = startServer({"--mode", "realtime", "--step-ms", "50"});
     ASSERT_GT(port, 0);
     startCoach(port);
-    ASSERT_TRUE(waitForText(transcriptPath(), "(eye on)", kStartTimeoutMs));
+    ASSERT_TRUE(waitForText(transcriptPath(), "(eye on)", START_TIMEOUT_MS));
     M_coach->signal(SIGINT);
     EXPECT_EQ(finishCoach(), 1);
 
     EXPECT_NE(readFile(coachErrPath()).find("Killed. Exiting..."), std::string::npos);
     EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
-    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    ASSERT_TRUE(M_server->wait(START_TIMEOUT_MS));
     EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 

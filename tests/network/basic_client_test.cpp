@@ -119,7 +119,6 @@ TEST_F(BasicClientTest, TakesADatagramOfUpTo8192BytesWholeAndTerminated)
         {"8192 bytes without NUL", std::string(8192, 'x'), 8192, 8192},
         {"8191 characters and NUL", withNul(std::string(8191, 'y')), 8192, 8191},
         {"text stops at the first NUL", std::string("(ok eye on)\0garbage", 19), 19, 11},
-        {"longer datagram is cut to 8192", std::string(9000, 'z'), 8192, 8192},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -129,6 +128,20 @@ TEST_F(BasicClientTest, TakesADatagramOfUpTo8192BytesWholeAndTerminated)
         EXPECT_EQ(std::string(client.message()), row.datagram.substr(0, row.text_length));
     }
     EXPECT_EQ(client.recvMessage(), 0);
+}
+
+TEST_F(BasicClientTest, DropsADatagramOver8192Bytes)
+{
+    const std::string next = withNul("(see_global 1)");
+    serverSends(std::string(8193, 'z'));
+    serverSends(next);
+    ::testing::internal::CaptureStderr();
+    const int n = recvWithin(client);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n, static_cast<int>(next.size()));
+    EXPECT_STREQ(client.message(), "(see_global 1)");
+    EXPECT_EQ(err, "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 8193 bytes,"
+                   " longer than the 8192 bytes it can take.\n");
 }
 
 TEST(BasicClient, FailedConnectionIsReported)
@@ -279,6 +292,71 @@ TEST_F(BasicClientTest, DropsADatagramThatInflatesTooFarAndGoesOn)
                        + " bytes that inflates past 1048576 bytes.\n");
     EXPECT_EQ(client.recvMessage(), 0);
     EXPECT_TRUE(client.isServerAlive());
+}
+
+// With compression on, only a datagram that inflates to a whole text with
+// its NUL is a message; anything else is dropped with one line, never
+// dispatched and never logged, and the next datagram is taken.
+TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
+{
+    const std::string whole = deflateMessage(withNul("(hear 12 referee time_over)"));
+    struct Row {
+        const char* name;
+        std::string datagram;
+    };
+    const Row rows[] = {
+        {"plain text", withNul("(hear 12 referee time_over)")},
+        {"cut stream", whole.substr(0, whole.size() / 2)},
+        {"stream without its NUL", deflateMessage("(hear 12 referee ")},
+        {"garbage", std::string("\x78\x9c\xff\x00\x13garbage", 12)},
+        {"one byte", std::string("\x78", 1)},
+    };
+    const std::string path = tempPath("not_inflated");
+    ASSERT_TRUE(client.openOfflineLog(path));
+    client.setCompressionLevel(6);
+    const std::string next = deflateMessage(withNul("(see_global 1)"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        serverSends(row.datagram);
+        serverSends(next);
+        ::testing::internal::CaptureStderr();
+        const int n = recvWithin(client);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(n, static_cast<int>(next.size()));
+        EXPECT_STREQ(client.message(), "(see_global 1)");
+        EXPECT_EQ(err, "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
+                           + std::to_string(row.datagram.size()) + " bytes that does not inflate to a whole message.\n");
+    }
+    EXPECT_EQ(client.recvMessage(), 0);
+    client.printOfflineThink();  // flushes the log
+    std::string expected;
+    for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) expected += withNul("(see_global 1)") + "\n";
+    EXPECT_EQ(readFile(path), expected + "(think)\n");
+    std::remove(path.c_str());
+}
+
+// A command that cannot be sent (a lost "(done)" stalls a synchronous
+// server) is reported with its text.
+TEST(BasicClient, FailedSendIsReported)
+{
+    BasicClient client;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(client.sendMessage("(done)"), 0);  // no socket yet
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "***ERROR*** BasicClient::sendMessage() failed to send [(done)]\n");
+
+    ASSERT_TRUE(client.connectTo("127.0.0.1", 0, 50));  // port 0 cannot be sent to
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(client.sendMessage("(done)"), -1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("sendto: ", 0), 0u) << err;
+    EXPECT_NE(err.find("\n***ERROR*** BasicClient::sendMessage() failed to send [(done)]\n"), std::string::npos)
+        << err;
+
+    client.setCompressionLevel(1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(client.sendMessage("(done)"), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("failed to send [(done)]"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 #include "tolmo/network/basic_client.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/time.h>
@@ -25,11 +28,11 @@ using testing_support::withNul;
 using Calls = std::vector<std::string>;
 
 // No script may run the loop longer than this many handler calls.
-constexpr std::size_t kMaxCalls = 40;
+constexpr std::size_t MAX_CALLS = 40;
 
 void stopIfRunaway(BasicClient& client, const ScriptedAgent& agent)
 {
-    if (agent.calls.size() >= kMaxCalls) client.setServerAlive(false);
+    if (agent.calls.size() >= MAX_CALLS) client.setServerAlive(false);
 }
 
 // The agent connects to server in handleStart and greets it; server then
@@ -76,14 +79,18 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.2";
     BasicClient client;
     ScriptedAgent agent(client);
-    connectOnStart(agent, client, server);
+    agent.on_start = [&] {
+        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
+        client.sendMessage("(init Quenda_base (version 14))");
+        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
+    };
     std::vector<std::string> texts;
     std::vector<std::pair<int, int>> timeouts;
     agent.on_timeout = [&](int count, int waited) {
         timeouts.emplace_back(count, waited);
-        if (count == 1 && texts.empty()) stranger.sendTo(withNul("(init r ok)"), server.lastSenderPort());
+        if (count == 1 && texts.size() == 1) stranger.sendTo(withNul("(init r ok)"), server.lastSenderPort());
         if (count == 3) server.reply(withNul("(see_global 1)"));
-        if (!texts.empty()) client.setServerAlive(false);
+        if (texts.size() == 2) client.setServerAlive(false);
         stopIfRunaway(client, agent);
     };
     agent.on_message = [&] {
@@ -96,11 +103,58 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     // The stranger woke the loop but did not count as a message: the
     // silence went on being counted until the server spoke.
     EXPECT_EQ(timeouts, (std::vector<std::pair<int, int>>{{1, 50}, {2, 100}, {3, 150}, {1, 50}}));
-    EXPECT_EQ(texts, (std::vector<std::string>{"(see_global 1)"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"(init l ok)", "(see_global 1)"}));
     // Commands still go to the server.
     client.sendMessage("(bye)");
     EXPECT_TRUE(server.receive().has_value());
     EXPECT_TRUE(stranger.receivesNothing());
+}
+
+// Datagrams from elsewhere, faster than the interval, must not hold off the
+// time-outs: the time waited counts whatever wakes the loop, so a silent
+// server is still noticed while the flood goes on.
+TEST(ClientLoop, ForeignFloodDoesNotHoldOffTheTimeouts)
+{
+    LoopbackPeer server;
+    ASSERT_TRUE(server.ok());
+    BasicClient client;
+    ScriptedAgent agent(client);
+    agent.on_start = [&] {
+        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
+        client.sendMessage("(init Quenda_base (version 14))");
+        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
+    };
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        LoopbackPeer stranger("127.0.0.2");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!stop && std::chrono::steady_clock::now() < end) {
+            stranger.sendTo(withNul("(hear 1 referee play_on)"), server.lastSenderPort());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        flooding = false;
+    });
+
+    std::vector<int> waited;
+    bool flood_went_on = false;
+    // No runaway stop on messages here: the flood wakes the loop often.
+    agent.on_message = [&] { agent.drain(); };
+    agent.on_timeout = [&](int, int waited_msec) {
+        waited.push_back(waited_msec);
+        if (waited_msec >= 300) {
+            flood_went_on = flooding;
+            client.setServerAlive(false);
+        }
+    };
+
+    client.run(&agent);
+    stop = true;
+    flood.join();
+
+    EXPECT_EQ(waited, (std::vector<int>{50, 100, 150, 200, 250, 300}));
+    EXPECT_TRUE(flood_went_on);
 }
 
 TEST(ClientLoop, FailedStartEndsTheRunAndExitsTwice)
@@ -288,7 +342,7 @@ TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
         };
         agent.on_message_offline = [&] {
             if (client.recvMessage() > 0) replayed.emplace_back(client.message());
-            if (replayed.size() > kMaxCalls) client.setServerAlive(false);
+            if (replayed.size() > MAX_CALLS) client.setServerAlive(false);
         };
         client.run(&agent);
         EXPECT_EQ(agent.calls, Calls{"start offline"});

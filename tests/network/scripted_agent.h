@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tolmo/coach/soccer_agent.h"
+#include "tolmo/network/soccer_agent.h"
 #include "tolmo/network/basic_client.h"
 
 namespace tolmo {

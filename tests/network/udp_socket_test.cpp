@@ -154,7 +154,7 @@ TEST(UDPSocket, FollowsTheServersReplyPort)
     EXPECT_TRUE(well_known.receivesNothing());
 }
 
-TEST(UDPSocket, IgnoresDatagramsFromAnotherAddress)
+TEST(UDPSocket, IgnoresDatagramsFromAnotherAddressOnceTheServerAnswered)
 {
     LoopbackPeer server;
     LoopbackPeer stranger("127.0.0.2");
@@ -163,11 +163,14 @@ TEST(UDPSocket, IgnoresDatagramsFromAnotherAddress)
     UDPSocket socket("127.0.0.1", server.port());
     ASSERT_NE(socket.fd(), -1);
     const int client_port = localPort(socket.fd());
+    char buf[8192];
+    const std::string reply = datagram("(init l ok)");
+    ASSERT_TRUE(server.sendTo(reply, client_port));
+    ASSERT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(reply.size()));
 
     // A lone foreign datagram: nothing received, nothing said, no redirect.
     ASSERT_TRUE(stranger.sendTo(datagram("(init r ok)"), client_port));
     ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
-    char buf[8192];
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -186,6 +189,67 @@ TEST(UDPSocket, IgnoresDatagramsFromAnotherAddress)
     ASSERT_EQ(socket.send(bye.data(), bye.size()), static_cast<int>(bye.size()));
     ASSERT_TRUE(server.receive().has_value());
     EXPECT_TRUE(stranger.receivesNothing());
+}
+
+// A coach started with the machine's name reaches a server that Debian's
+// hosts file puts at 127.0.1.1, and the server answers from 127.0.0.1:
+// until the first answer every loopback address is the server's host, and
+// the answer then fixes the address for both directions.
+TEST(UDPSocket, LoopbackServerMayAnswerFromAnotherLoopbackAddress)
+{
+    LoopbackPeer server("127.0.0.1");
+    LoopbackPeer stranger("127.0.0.3");
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.3";
+    UDPSocket socket("127.0.1.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    const int client_port = localPort(socket.fd());
+    char buf[8192];
+
+    const std::string reply = datagram("(init l ok)");
+    ASSERT_TRUE(server.sendTo(reply, client_port));
+    ASSERT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(reply.size()));
+    EXPECT_EQ(std::string(buf, reply.size()), reply);
+
+    // Now locked onto 127.0.0.1: other loopback addresses are strangers.
+    ASSERT_TRUE(stranger.sendTo(datagram("(hear 1 referee time_over)"), client_port));
+    ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
+    EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
+
+    const std::string eye = datagram("(eye on)");
+    ASSERT_EQ(socket.send(eye.data(), eye.size()), static_cast<int>(eye.size()));
+    const auto got = server.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, eye);
+    EXPECT_TRUE(stranger.receivesNothing());
+}
+
+// A datagram longer than the buffer would be cut by recvfrom without
+// notice; it is dropped with one line and the next one is taken.
+TEST(UDPSocket, DropsADatagramLongerThanTheBuffer)
+{
+    LoopbackPeer server;
+    ASSERT_TRUE(server.ok());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    const int client_port = localPort(socket.fd());
+    char buf[64];
+
+    const std::string fits(sizeof(buf), 'a');
+    ASSERT_TRUE(server.sendTo(fits, client_port));
+    EXPECT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(sizeof(buf)));
+
+    const std::string next = datagram("(see_global 1)");
+    ASSERT_TRUE(server.sendTo(std::string(sizeof(buf) + 1, 'b'), client_port));
+    ASSERT_TRUE(server.sendTo(next, client_port));
+    ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
+    ::testing::internal::CaptureStderr();
+    const int n = receiveWhenReady(socket, buf, sizeof(buf));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n, static_cast<int>(next.size()));
+    EXPECT_EQ(std::string(buf, next.size()), next);
+    EXPECT_EQ(err, "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 65 bytes,"
+                   " longer than the 64 bytes it can take.\n");
 }
 
 TEST(UDPSocket, EmptySocketReceivesZeroQuietly)

@@ -13,7 +13,7 @@
 
 #include "tolmo/coach/coach_config.h"
 #include "tolmo/coach/global_world_model.h"
-#include "tolmo/coach/soccer_agent.h"
+#include "tolmo/network/soccer_agent.h"
 
 namespace tolmo {
 

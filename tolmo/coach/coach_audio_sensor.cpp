@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "tolmo/common/logger.h"
+#include "tolmo/common/text_util.h"
 
 namespace tolmo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // From p, skips blanks; steps over an opening double quote. Returns the new
 // position and sets the character that closes the text.
 const char* findTextStart(const char* p, char* closing)
 {
-    while (*p != '\0' && isBlank(*p)) ++p;
+    p = skipSpaces(p);
     if (*p == '"') {
         *closing = '"';
         return p + 1;
@@ -84,23 +84,22 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     }
 
     // Past the rest of the sender part ("goalie)" or ")").
-    const char* p = msg + n_read;
-    while (*p != '\0' && !isBlank(*p)) ++p;
+    const char* p = skipToSpace(msg + n_read);
     char closing = ')';
     p = findTextStart(p, &closing);
 
     HearMessage message;
-    message.unum_ = unum;
-    message.dir_ = 0.0;
-    message.str_ = p;
-    const std::size_t end = message.str_.rfind(closing);
+    message.M_unum = unum;
+    message.M_dir = 0.0;
+    message.M_str = p;
+    const std::size_t end = message.M_str.rfind(closing);
     if (end == std::string::npos) {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
-                  << " Illegal quated message. [" << message.str_ << "]" << std::endl;
+                  << " Illegal quated message. [" << message.M_str << "]" << std::endl;
         return;
     }
-    message.str_.erase(end);
-    if (message.str_.empty()) {
+    message.M_str.erase(end);
+    if (message.M_str.empty()) {
         return;
     }
 
@@ -112,14 +111,16 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
         M_teammate_messages.clear();
         dlog.addText(Logger::SENSOR, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
                      current.cycle(), current.stopped());
+    } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES) {
+        M_teammate_messages.erase(M_teammate_messages.begin());
     }
-    M_teammate_messages.push_back(message);
+    M_teammate_messages.push_back(std::move(message));
     parseTeammateMessage(M_teammate_messages.back());
 }
 
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
 {
-    const std::string& text = message.str_;
+    const std::string& text = message.M_str;
     if (text.empty()) {
         return;
     }
@@ -132,7 +133,7 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
                          item, text.c_str());
             return;
         }
-        const int len = it->second->parse(message.unum_, message.dir_, item, M_teammate_message_time);
+        const int len = it->second->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
         if (len <= 0) {
             return;
         }

@@ -5,6 +5,7 @@
 #ifndef TOLMO_COACH_COACH_AUDIO_SENSOR_H
 #define TOLMO_COACH_COACH_AUDIO_SENSOR_H
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,15 +16,22 @@
 
 namespace tolmo {
 
+// One say message of a teammate as the coach heard it.
 struct HearMessage {
-    int unum_ = -1;
-    double dir_ = 0.0;
-    std::string str_;
+    int M_unum = -1;     // the sender's uniform number
+    double M_dir = 0.0;  // where it was heard from; the coach always stores 0
+    std::string M_str;   // the text, without quotes
 };
 
 class CoachAudioSensor {
 public:
     using ParserPtr = std::shared_ptr<SayMessageParser>;
+
+    // The most teammate texts kept for one time; past it each new one
+    // pushes out the oldest. Eleven players say at most one text per step,
+    // but the time stands still while no view moves it (the view off in a
+    // stoppage).
+    static constexpr std::size_t MAX_TEAMMATE_MESSAGES = 64;
 
     CoachAudioSensor() = default;
 

@@ -9,8 +9,8 @@ namespace tolmo {
 
 namespace {
 
-constexpr std::size_t kMaxTeamGraphicLines = 8;
-constexpr std::size_t kMaxTeamGraphicWidth = 8;
+constexpr std::size_t MAX_TEAM_GRAPHIC_LINES = 8;
+constexpr std::size_t MAX_TEAM_GRAPHIC_WIDTH = 8;
 
 bool validUnum(int unum) { return 1 <= unum && unum <= 11; }
 
@@ -91,15 +91,15 @@ CoachTeamGraphicCommand::CoachTeamGraphicCommand(unsigned int x, unsigned int y,
     : M_x(x), M_y(y)
 {
     std::size_t count = lines.size();
-    if (count > kMaxTeamGraphicLines) {
+    if (count > MAX_TEAM_GRAPHIC_LINES) {
         std::cerr << "team_graphic: xpm over flow" << std::endl;
-        count = kMaxTeamGraphicLines;
+        count = MAX_TEAM_GRAPHIC_LINES;
     }
     M_lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (lines[i].size() > kMaxTeamGraphicWidth) {
+        if (lines[i].size() > MAX_TEAM_GRAPHIC_WIDTH) {
             std::cerr << "team_graphic: xpm line over flow" << std::endl;
-            M_lines.push_back(lines[i].substr(0, kMaxTeamGraphicWidth));
+            M_lines.push_back(lines[i].substr(0, MAX_TEAM_GRAPHIC_WIDTH));
         } else {
             M_lines.push_back(lines[i]);
         }

@@ -1,12 +1,14 @@
 #include "tolmo/coach/global_visual_sensor.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iostream>
 #include <string_view>
 #include <system_error>
+
+#include "tolmo/common/protocol_version.h"
+#include "tolmo/common/text_util.h"
 
 namespace tolmo {
 
@@ -23,19 +25,6 @@ namespace {
 constexpr std::size_t MAX_NAME_LENGTH = 31;
 
 const GlobalVisualSensor::PlayerCont::size_type RESERVED_PLAYERS = 22;
-
-bool isSpace(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-const char* skipSpaces(const char* p, const char* end)
-{
-    while (end - p > 0 && isSpace(*p)) {
-        ++p;
-    }
-    return p;
-}
 
 // A number ends at a blank, a parenthesis or the end of the text.
 bool atTokenEnd(const char* p, const char* end)
@@ -143,7 +132,7 @@ void GlobalVisualSensor::parse(const char* msg, const double& version, const Gam
     if (msg == nullptr) {
         msg = "";
     }
-    parseImpl(msg, msg + std::strlen(msg), version >= 7.0 ? NEW_FORMAT : OLD_FORMAT);
+    parseImpl(msg, msg + std::strlen(msg), protocol::usesNewViewFormat(version) ? NEW_FORMAT : OLD_FORMAT);
 }
 
 void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const Format& format)

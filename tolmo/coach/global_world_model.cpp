@@ -1,6 +1,7 @@
 #include "tolmo/coach/global_world_model.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
 
@@ -26,14 +27,25 @@ bool validUnum(int unum)
     return 1 <= unum && unum <= GlobalWorldModel::MAX_PLAYER;
 }
 
-// The normal game length in cycles; 0 when the server's values make none.
+// The normal game length in cycles; 0 when the server's values make none,
+// LLONG_MAX when they make one too long to count.
 long long normalGameLength()
 {
     const ServerParam& sp = ServerParam::instance();
     if (sp.halfTime() <= 0 || sp.nrNormalHalfs() <= 0) {
         return 0;
     }
-    return 10LL * sp.halfTime() * sp.nrNormalHalfs();
+    const long long half_cycles = 10LL * sp.halfTime();  // at most 10 * INT_MAX
+    if (half_cycles > LLONG_MAX / sp.nrNormalHalfs()) {
+        return LLONG_MAX;
+    }
+    return half_cycles * sp.nrNormalHalfs();
+}
+
+// Whether `now` is the number right after `last`.
+bool follows(long now, long last)
+{
+    return last < LONG_MAX && now == last + 1;
 }
 
 }  // namespace
@@ -53,6 +65,7 @@ GlobalWorldModel::GlobalWorldModel()
       M_last_playon_start(0),
       M_freeform_allowed_count(ServerParam::instance().sayCoachCntMax()),
       M_freeform_send_count(0),
+      M_freeform_granted_cycle(0),
       M_training_time(-1, 0)
 {
     std::fill(std::begin(M_player_type_id_left), std::end(M_player_type_id_left), 0);
@@ -64,6 +77,8 @@ GlobalWorldModel::GlobalWorldModel()
     M_players.reserve(22);
     M_players_left.reserve(MAX_PLAYER);
     M_players_right.reserve(MAX_PLAYER);
+    M_player_type_used_count_left.reserve(MAX_PLAYER_TYPES);
+    M_player_type_used_count_right.reserve(MAX_PLAYER_TYPES);
 }
 
 void GlobalWorldModel::init(SideID our_side, int client_version)
@@ -85,15 +100,22 @@ void GlobalWorldModel::setServerParam()
 void GlobalWorldModel::setPlayerParam()
 {
     const PlayerParam& pp = PlayerParam::instance();
-    const int pt_max = pp.ptMax();
+    // The server's values size the list: bounded, so that no value can make
+    // the coach fill memory.
+    const int pt_max = std::min(pp.ptMax(), MAX_PLAYER);
+    const int player_types = std::min(pp.playerTypes(), MAX_PLAYER_TYPES);
+    std::vector<int>& available = M_available_player_type_id;
 
-    if (!pp.allowMultDefaultType() && pt_max > 0) {
-        M_available_player_type_id.insert(M_available_player_type_id.end(), pt_max, Hetero_Default);
-    }
-    for (int id = 1; id < pp.playerTypes(); ++id) {
-        for (int i = 0; i < pt_max; ++i) {
-            M_available_player_type_id.push_back(id);
+    const auto append = [&available](int id, int count) {
+        for (int i = 0; i < count && available.size() < MAX_AVAILABLE_TYPES; ++i) {
+            available.push_back(id);
         }
+    };
+    if (!pp.allowMultDefaultType() && pt_max > 0) {
+        append(Hetero_Default, pt_max);
+    }
+    for (int id = 1; id < player_types; ++id) {
+        append(id, pt_max);
     }
 }
 
@@ -114,7 +136,7 @@ void GlobalWorldModel::setTeamName(SideID side, const std::string& name)
 
 void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
 {
-    if (side == NEUTRAL) {
+    if (side != LEFT && side != RIGHT) {
         location(std::cerr, __LINE__) << " ***ERROR*** Illegal side = " << side << std::endl;
         return;
     }
@@ -127,16 +149,9 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
         return;
     }
 
-    if (side == LEFT) {
-        M_player_type_id_left[unum - 1] = type;
-        if (M_time.cycle() > 0) {
-            ++M_substitute_count_left;
-        }
-    } else {
-        M_player_type_id_right[unum - 1] = type;
-        if (M_time.cycle() > 0) {
-            ++M_substitute_count_right;
-        }
+    typeTable(side)[unum - 1] = type;
+    if (M_time.cycle() > 0) {
+        ++(side == LEFT ? M_substitute_count_left : M_substitute_count_right);
     }
 
     updatePlayerTypeUsedCount(side);
@@ -163,46 +178,34 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
 
 void GlobalWorldModel::setYellowCard(SideID side, int unum)
 {
-    if (!validUnum(unum)) {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setYellowCard) "
-                  << " Illegal uniform number" << unum << std::endl;
-        return;
-    }
-
-    if (GlobalPlayerObject* p = findPlayer(side, unum)) {
-        p->setCard(GlobalPlayerObject::YELLOW);
-    }
-
-    if (side == LEFT) {
-        M_yellow_card_left[unum - 1] = true;
-    } else if (side == RIGHT) {
-        M_yellow_card_right[unum - 1] = true;
-    } else {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setYellowCard) "
-                  << " Illegal side" << std::endl;
-    }
+    setCard(side, unum, GlobalPlayerObject::YELLOW);
 }
 
 void GlobalWorldModel::setRedCard(SideID side, int unum)
 {
+    setCard(side, unum, GlobalPlayerObject::RED);
+}
+
+void GlobalWorldModel::setCard(SideID side, int unum, GlobalPlayerObject::Card card)
+{
+    const char* const head = card == GlobalPlayerObject::YELLOW
+                                 ? " ***ERROR*** (GlobalWorldModel::setYellowCard) "
+                                 : " ***ERROR*** (GlobalWorldModel::setRedCard) ";
     if (!validUnum(unum)) {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setRedCard) "
-                  << " Illegal uniform number" << unum << std::endl;
+        std::cerr << ourTeamName() << " coach:" << head << " Illegal uniform number" << unum << std::endl;
         return;
     }
 
     if (GlobalPlayerObject* p = findPlayer(side, unum)) {
-        p->setCard(GlobalPlayerObject::RED);
+        p->setCard(card);
     }
 
-    if (side == LEFT) {
-        M_red_card_left[unum - 1] = true;
-    } else if (side == RIGHT) {
-        M_red_card_right[unum - 1] = true;
-    } else {
-        std::cerr << ourTeamName() << " coach:" << " ***ERROR*** (GlobalWorldModel::setRedCard) "
-                  << " Illegal side" << std::endl;
+    bool* const flags = cardTable(side, card);
+    if (flags == nullptr) {
+        std::cerr << ourTeamName() << " coach:" << head << " Illegal side" << std::endl;
+        return;
     }
+    flags[unum - 1] = true;
 }
 
 void GlobalWorldModel::updateGameMode(const GameMode& mode, const GameTime& current)
@@ -231,7 +234,10 @@ void GlobalWorldModel::updateGameMode(const GameMode& mode, const GameTime& curr
     if (current.cycle() <= 0 || normal_length <= 0) {
         return;
     }
-    if (current.cycle() % normal_length == 0) {
+    // The play mode changes several times in the cycle that ends a period
+    // (time_up, then the next modes): the allowance comes once per period.
+    if (current.cycle() % normal_length == 0 && current.cycle() > M_freeform_granted_cycle) {
+        M_freeform_granted_cycle = current.cycle();
         std::cerr << ourTeamName() << " coach: " << M_time << " new freeform allowed" << std::endl;
         M_freeform_allowed_count += ServerParam::instance().sayCoachCntMax();
     }
@@ -263,8 +269,8 @@ bool GlobalWorldModel::canSendFreeform() const
 void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, const GameTime& current)
 {
     const GameTime& last = M_see_time;
-    const bool continuous = current.cycle() == last.cycle() + 1
-        || current.stopped() == last.stopped() + 1
+    const bool continuous = follows(current.cycle(), last.cycle())
+        || follows(current.stopped(), last.stopped())
         || (current.cycle() == last.cycle() && last.stopped() > 0 && current.stopped() == 0);
     if (!continuous) {
         location(std::cerr, __LINE__) << " missed cycles? last updated time = " << last
@@ -335,7 +341,7 @@ void GlobalWorldModel::updatePlayerType()
 {
     M_player_type_analyzer.update();
 
-    int* const their_types = theirSide() == LEFT ? M_player_type_id_left : M_player_type_id_right;
+    int* const their_types = typeTable(theirSide());
     for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
         const int type = M_player_type_analyzer.opponentType(unum);
         if (type != -1) {
@@ -351,11 +357,14 @@ void GlobalWorldModel::updatePlayerType()
 
 void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
 {
-    const int* const types = side == LEFT ? M_player_type_id_left : M_player_type_id_right;
+    const int* const types = typeTable(side);
     std::vector<int>& used = side == LEFT ? M_player_type_used_count_left
                                           : M_player_type_used_count_right;
 
-    used.assign(static_cast<std::size_t>(std::max(0, PlayerParam::instance().playerTypes())), 0);
+    // Room for MAX_PLAYER_TYPES was reserved at construction: no view
+    // allocates here.
+    const int player_types = std::min(PlayerParam::instance().playerTypes(), MAX_PLAYER_TYPES);
+    used.assign(static_cast<std::size_t>(std::max(0, player_types)), 0);
     for (int i = 0; i < MAX_PLAYER; ++i) {
         // Ids stored under an earlier, larger player_types are not counted.
         if (0 <= types[i] && static_cast<std::size_t>(types[i]) < used.size()) {
@@ -437,49 +446,37 @@ const GlobalPlayerObject* GlobalWorldModel::getPlayerNearestTo(const Vector2D& p
     return nearest;
 }
 
-int GlobalWorldModel::playerTypeId(SideID side, int unum) const
+bool GlobalWorldModel::checkQuery(const char* name, SideID side, int unum) const
 {
-    if (side == NEUTRAL) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::playerTypeId) " << "invalid side = " << side
+    if (side != LEFT && side != RIGHT) {
+        std::cerr << "***ERROR*** (GlobalWorldModel::" << name << ") " << "invalid side = " << side
                   << std::endl;
-        return -1;
+        return false;
     }
     if (!validUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::playerTypeId) " << "invalid unum = " << unum
+        std::cerr << "***ERROR*** (GlobalWorldModel::" << name << ") " << "invalid unum = " << unum
                   << std::endl;
+        return false;
+    }
+    return true;
+}
+
+int GlobalWorldModel::playerTypeId(SideID side, int unum) const
+{
+    if (!checkQuery("playerTypeId", side, unum)) {
         return -1;
     }
-    return side == LEFT ? M_player_type_id_left[unum - 1] : M_player_type_id_right[unum - 1];
+    return typeIdOf(side, unum);
 }
 
 bool GlobalWorldModel::isYellowCarded(SideID side, int unum) const
 {
-    if (side == NEUTRAL) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isYellowCarded) " << "invalid side = " << side
-                  << std::endl;
-        return false;
-    }
-    if (!validUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isYellowCarded) " << "invalid unum = " << unum
-                  << std::endl;
-        return false;
-    }
-    return side == LEFT ? M_yellow_card_left[unum - 1] : M_yellow_card_right[unum - 1];
+    return checkQuery("isYellowCarded", side, unum) && cardTable(side, GlobalPlayerObject::YELLOW)[unum - 1];
 }
 
 bool GlobalWorldModel::isRedCarded(SideID side, int unum) const
 {
-    if (side == NEUTRAL) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isRedCarded) " << "invalid side = " << side
-                  << std::endl;
-        return false;
-    }
-    if (!validUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::isRedCarded) " << "invalid unum = " << unum
-                  << std::endl;
-        return false;
-    }
-    return side == LEFT ? M_red_card_left[unum - 1] : M_red_card_right[unum - 1];
+    return checkQuery("isRedCarded", side, unum) && cardTable(side, GlobalPlayerObject::RED)[unum - 1];
 }
 
 bool GlobalWorldModel::canSubstitute(int unum, int type) const
@@ -600,18 +597,40 @@ GlobalPlayerObject* GlobalWorldModel::findPlayer(SideID side, int unum)
     return nullptr;
 }
 
-int GlobalWorldModel::typeIdOf(SideID side, int unum) const
+int* GlobalWorldModel::typeTable(SideID side)
 {
-    if (!validUnum(unum)) {
-        return -1;
-    }
+    return const_cast<int*>(static_cast<const GlobalWorldModel*>(this)->typeTable(side));
+}
+
+const int* GlobalWorldModel::typeTable(SideID side) const
+{
+    return side == LEFT ? M_player_type_id_left : side == RIGHT ? M_player_type_id_right : nullptr;
+}
+
+bool* GlobalWorldModel::cardTable(SideID side, GlobalPlayerObject::Card card)
+{
+    return const_cast<bool*>(static_cast<const GlobalWorldModel*>(this)->cardTable(side, card));
+}
+
+const bool* GlobalWorldModel::cardTable(SideID side, GlobalPlayerObject::Card card) const
+{
+    const bool yellow = card == GlobalPlayerObject::YELLOW;
     if (side == LEFT) {
-        return M_player_type_id_left[unum - 1];
+        return yellow ? M_yellow_card_left : M_red_card_left;
     }
     if (side == RIGHT) {
-        return M_player_type_id_right[unum - 1];
+        return yellow ? M_yellow_card_right : M_red_card_right;
     }
-    return -1;
+    return nullptr;
+}
+
+int GlobalWorldModel::typeIdOf(SideID side, int unum) const
+{
+    const int* const types = typeTable(side);
+    if (types == nullptr || !validUnum(unum)) {
+        return -1;
+    }
+    return types[unum - 1];
 }
 
 }  // namespace tolmo

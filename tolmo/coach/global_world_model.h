@@ -10,6 +10,7 @@
 #ifndef TOLMO_COACH_GLOBAL_WORLD_MODEL_H
 #define TOLMO_COACH_GLOBAL_WORLD_MODEL_H
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tolmo/coach/player_type_analyzer.h"
 #include "tolmo/common/game_mode.h"
 #include "tolmo/common/game_time.h"
+#include "tolmo/common/player_param.h"
 #include "tolmo/common/side_id.h"
 #include "tolmo/geometry/vector_2d.h"
 
@@ -30,6 +32,13 @@ class GlobalVisualSensor;
 class GlobalWorldModel {
 public:
     static constexpr int MAX_PLAYER = 11;
+    // The most player types the model keeps counts for. The server's
+    // player_types and pt_max size lists here; whatever they say, no list
+    // grows past these bounds (a real server offers 18 types).
+    static constexpr int MAX_PLAYER_TYPES = PlayerParam::MAX_PLAYER_TYPES;
+    // The most entries of the available type list: pt_max counts players.
+    static constexpr std::size_t MAX_AVAILABLE_TYPES
+        = static_cast<std::size_t>(MAX_PLAYER) * MAX_PLAYER_TYPES;
 
     using PlayerCont = std::vector<GlobalPlayerObject>;
     using PlayerPtrCont = std::vector<const GlobalPlayerObject*>;
@@ -57,7 +66,8 @@ public:
     void setServerParam();
     // Appends the types our team may take: pt_max copies of each id from 1 to
     // player_types - 1, and of 0 too when the default type counts against
-    // pt_max.
+    // pt_max. pt_max is taken as at most MAX_PLAYER, player_types as at most
+    // MAX_PLAYER_TYPES, and the list never grows past MAX_AVAILABLE_TYPES.
     void setPlayerParam();
     // An empty name is reported and stored; a side other than LEFT or RIGHT
     // is reported and nothing is stored.
@@ -75,7 +85,8 @@ public:
 
     // Stores the mode and the time; notes where play-on began; at the end of
     // normal time and each equal period after it adds say_coach_cnt_max to
-    // the free-form allowance.
+    // the free-form allowance, once per period however often the mode
+    // changes in that cycle.
     void updateGameMode(const GameMode& mode, const GameTime& current);
     // Merges a parsed view once per time: team names, ball and players (a
     // player that stays in view keeps its record), then the player types.
@@ -112,7 +123,8 @@ public:
     const std::vector<int>& availablePlayerTypeId() const { return M_available_player_type_id; }
     int substituteCountLeft() const { return M_substitute_count_left; }
     int substituteCountRight() const { return M_substitute_count_right; }
-    // The number of players of each type id, indexed by type id.
+    // The number of players of each type id, indexed by type id; at most
+    // MAX_PLAYER_TYPES entries.
     const std::vector<int>& playerTypeUsedCountLeft() const { return M_player_type_used_count_left; }
     const std::vector<int>& playerTypeUsedCountRight() const { return M_player_type_used_count_right; }
     int lastPlayOnStart() const { return M_last_playon_start; }
@@ -153,6 +165,17 @@ private:
     // Recounts the players of each type of one side.
     void updatePlayerTypeUsedCount(SideID side);
     GlobalPlayerObject* findPlayer(SideID side, int unum);
+    // Marks the card on the record in view and in the side's table.
+    void setCard(SideID side, int unum, GlobalPlayerObject::Card card);
+    // Reports a NEUTRAL side or a number outside 1 to 11 for the query
+    // `name` and returns false.
+    bool checkQuery(const char* name, SideID side, int unum) const;
+    // The side's table of type ids or of one card kind, indexed by uniform
+    // number minus 1; null for a side other than LEFT and RIGHT.
+    int* typeTable(SideID side);
+    const int* typeTable(SideID side) const;
+    bool* cardTable(SideID side, GlobalPlayerObject::Card card);
+    const bool* cardTable(SideID side, GlobalPlayerObject::Card card) const;
     // The player type of the side's table; -1 for a NEUTRAL side or a number
     // outside 1 to 11.
     int typeIdOf(SideID side, int unum) const;
@@ -187,6 +210,8 @@ private:
     int M_last_playon_start;
     int M_freeform_allowed_count;
     int M_freeform_send_count;
+    // The cycle whose period end last added to the free-form allowance.
+    long M_freeform_granted_cycle;
     GameTime M_training_time;
 
     // Scratch space of updatePlayers, kept between views.

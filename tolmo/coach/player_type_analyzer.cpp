@@ -44,10 +44,11 @@ bool validUnum(int unum)
     return 1 <= unum && unum <= GlobalWorldModel::MAX_PLAYER;
 }
 
-// The number of types the server offers; never negative.
+// The number of types the server offers, within the bound the parameters
+// keep; a value set past them cannot size the lists here.
 int playerTypeCount()
 {
-    return std::max(0, PlayerParam::instance().playerTypes());
+    return std::clamp(PlayerParam::instance().playerTypes(), 0, PlayerParam::MAX_PLAYER_TYPES);
 }
 
 bool knownPosition(const Vector2D& pos)

@@ -40,6 +40,8 @@ void AudioMemory::store(std::vector<Record>& list, GameTime& list_time, const Re
 {
     if (list_time != current) {
         list.clear();  // keeps the capacity for the next cycle
+    } else if (list.size() >= MAX_RECORDS_PER_TIME) {
+        list.erase(list.begin());  // the newest items count most
     }
     list.push_back(record);
     list_time = current;

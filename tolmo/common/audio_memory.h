@@ -6,9 +6,11 @@
 // Each kind keeps the records heard at its own last time. An item of a kind
 // heard at a new time (another cycle or another stopped step) first forgets
 // that kind's older records; items heard at the same time accumulate in the
-// order heard. A kind not heard lately keeps its old records and time, so a
-// reader that wants this cycle's items compares the kind's time with the
-// current time.
+// order heard, up to MAX_RECORDS_PER_TIME, after which each new one pushes
+// out the oldest (the time can stand still for long, e.g. in a stoppage
+// with the view off). A kind not heard lately keeps its old records and
+// time, so a reader that wants this cycle's items compares the kind's time
+// with the current time.
 #ifndef TOLMO_COMMON_AUDIO_MEMORY_H
 #define TOLMO_COMMON_AUDIO_MEMORY_H
 
@@ -30,6 +32,9 @@ class AudioMemory {
 public:
     // The player history keeps at most this many entries.
     static constexpr std::size_t MAX_PLAYER_RECORD = 30;
+    // Each kind keeps at most this many records of one time: far more than
+    // eleven players can say in one step.
+    static constexpr std::size_t MAX_RECORDS_PER_TIME = 128;
 
     struct Ball {
         int sender;

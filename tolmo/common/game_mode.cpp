@@ -87,9 +87,9 @@ const PlayModeTable& playModeTable()
 // one) gives 0; a number too large for an int stops at INT_MAX.
 int goalScore(const std::string& word)
 {
-    constexpr std::size_t kScoreStart = 7;  // after "goal_l_"
+    constexpr std::size_t SCORE_START = 7;  // after "goal_l_"
     long score = 0;
-    for (std::size_t i = kScoreStart; i < word.size(); ++i) {
+    for (std::size_t i = SCORE_START; i < word.size(); ++i) {
         const char c = word[i];
         if (c < '0' || '9' < c) break;
         score = score * 10 + (c - '0');

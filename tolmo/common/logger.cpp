@@ -10,15 +10,10 @@ namespace tolmo {
 
 namespace {
 
-constexpr std::size_t kReservedOutput = 32768;
-constexpr std::size_t kFlushThreshold = 0x6000;  // 24576 characters
-constexpr int kTextBufferSize = 2048;
-constexpr int kHeaderBufferSize = 32;
-constexpr int kRecordBufferSize = 128;
-
-// Defined before `dlog`, so it outlives the logger's final flush.
-std::string g_pending;
-char g_text_buffer[kTextBufferSize];
+constexpr std::size_t RESERVED_OUTPUT = 32768;
+constexpr std::size_t FLUSH_THRESHOLD = 0x6000;  // 24576 characters
+constexpr int HEADER_BUFFER_SIZE = 32;
+constexpr int RECORD_BUFFER_SIZE = 128;
 
 // snprintf's result, bounded by what actually fits in the buffer.
 int fitted(int written, int size)
@@ -29,12 +24,18 @@ int fitted(int written, int size)
 
 }  // namespace
 
+LogColor::LogColor(int r, int g, int b)
+    : M_name(nullptr), M_rgb()
+{
+    std::snprintf(M_rgb, sizeof(M_rgb), "#%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff);
+}
+
 Logger dlog;
 
 Logger::Logger()
-    : M_time(nullptr), M_fout(nullptr), M_flags(0)
+    : M_time(nullptr), M_fout(nullptr), M_flags(0), M_pending(), M_text_buffer()
 {
-    g_pending.reserve(kReservedOutput);
+    M_pending.reserve(RESERVED_OUTPUT);
 }
 
 Logger::~Logger()
@@ -74,16 +75,16 @@ long Logger::cycle() const
 
 void Logger::flush()
 {
-    if (M_fout && !g_pending.empty()) {
-        std::fwrite(g_pending.data(), 1, g_pending.size(), M_fout);
+    if (M_fout && !M_pending.empty()) {
+        std::fwrite(M_pending.data(), 1, M_pending.size(), M_fout);
         std::fflush(M_fout);
     }
-    g_pending.clear();
+    M_pending.clear();
 }
 
 void Logger::clear()
 {
-    g_pending.clear();
+    M_pending.clear();
 }
 
 void Logger::addText(int level, const char* msg, ...)
@@ -92,78 +93,50 @@ void Logger::addText(int level, const char* msg, ...)
 
     va_list args;
     va_start(args, msg);
-    const int len = fitted(std::vsnprintf(g_text_buffer, kTextBufferSize, msg, args), kTextBufferSize);
+    const int len = fitted(std::vsnprintf(M_text_buffer, TEXT_BUFFER_SIZE, msg, args), TEXT_BUFFER_SIZE);
     va_end(args);
 
-    char header[kHeaderBufferSize];
+    char header[HEADER_BUFFER_SIZE];
     const int header_len = fitted(std::snprintf(header, sizeof(header), "%ld %d M ", cycle(), level),
-                                  kHeaderBufferSize);
-    g_pending.append(header, header_len);
-    g_pending.append(g_text_buffer, len);
-    g_pending += '\n';
+                                  HEADER_BUFFER_SIZE);
+    M_pending.append(header, header_len);
+    M_pending.append(M_text_buffer, len);
+    M_pending += '\n';
 
-    if (g_pending.size() > kFlushThreshold) {
+    if (M_pending.size() > FLUSH_THRESHOLD) {
         flush();
     }
 }
 
-void Logger::appendRecord(const char* record, int len, const char* color)
+void Logger::appendRecord(const char* record, int len, const LogColor& color)
 {
-    g_pending.append(record, len);
-    if (color) {
-        g_pending += color;
+    M_pending.append(record, len);
+    if (const char* text = color.text()) {
+        M_pending += text;
     }
-    g_pending += '\n';
-}
-
-void Logger::appendRecord(const char* record, int len, int r, int g, int b)
-{
-    // The colour takes the place of the record's trailing blank.
-    if (len > 0 && record[len - 1] == ' ') {
-        --len;
-    }
-    g_pending.append(record, len);
-    char color[16];
-    const int color_len = fitted(std::snprintf(color, sizeof(color), " #%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff),
-                                 sizeof(color));
-    g_pending.append(color, color_len);
-    g_pending += '\n';
+    M_pending += '\n';
 }
 
 #define TOLMO_LOG_RECORD(...)                                                          \
-    char record[kRecordBufferSize];                                                    \
-    const int len = fitted(std::snprintf(record, sizeof(record), __VA_ARGS__), kRecordBufferSize)
+    char record[RECORD_BUFFER_SIZE];                                                   \
+    const int len = fitted(std::snprintf(record, sizeof(record), __VA_ARGS__), RECORD_BUFFER_SIZE)
 
-void Logger::addPoint(int level, double x, double y, const char* color)
+void Logger::addPoint(int level, double x, double y, const LogColor& color)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d p %.4f %.4f ", cycle(), level, x, y);
     appendRecord(record, len, color);
 }
 
-void Logger::addPoint(int level, double x, double y, int r, int g, int b)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d p %.4f %.4f ", cycle(), level, x, y);
-    appendRecord(record, len, r, g, b);
-}
-
-void Logger::addLine(int level, double x1, double y1, double x2, double y2, const char* color)
+void Logger::addLine(int level, double x1, double y1, double x2, double y2, const LogColor& color)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d l %.4f %.4f %.4f %.4f ", cycle(), level, x1, y1, x2, y2);
     appendRecord(record, len, color);
-}
-
-void Logger::addLine(int level, double x1, double y1, double x2, double y2, int r, int g, int b)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d l %.4f %.4f %.4f %.4f ", cycle(), level, x1, y1, x2, y2);
-    appendRecord(record, len, r, g, b);
 }
 
 void Logger::addArc(int level, double x, double y, double radius, const AngleDeg& start_angle,
-                    double span_angle, const char* color)
+                    double span_angle, const LogColor& color)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d a %.4f %.4f %.4f %.4f %.4f ", cycle(), level, x, y, radius,
@@ -171,31 +144,15 @@ void Logger::addArc(int level, double x, double y, double radius, const AngleDeg
     appendRecord(record, len, color);
 }
 
-void Logger::addArc(int level, double x, double y, double radius, const AngleDeg& start_angle,
-                    double span_angle, int r, int g, int b)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d a %.4f %.4f %.4f %.4f %.4f ", cycle(), level, x, y, radius,
-                     start_angle.degree(), span_angle);
-    appendRecord(record, len, r, g, b);
-}
-
-void Logger::addCircle(int level, double x, double y, double radius, const char* color, bool fill)
+void Logger::addCircle(int level, double x, double y, double radius, const LogColor& color, bool fill)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f ", cycle(), level, fill ? 'C' : 'c', x, y, radius);
     appendRecord(record, len, color);
 }
 
-void Logger::addCircle(int level, double x, double y, double radius, int r, int g, int b, bool fill)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f ", cycle(), level, fill ? 'C' : 'c', x, y, radius);
-    appendRecord(record, len, r, g, b);
-}
-
 void Logger::addTriangle(int level, double x1, double y1, double x2, double y2, double x3, double y3,
-                         const char* color, bool fill)
+                         const LogColor& color, bool fill)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f %.4f %.4f %.4f ", cycle(), level, fill ? 'T' : 't',
@@ -203,17 +160,8 @@ void Logger::addTriangle(int level, double x1, double y1, double x2, double y2, 
     appendRecord(record, len, color);
 }
 
-void Logger::addTriangle(int level, double x1, double y1, double x2, double y2, double x3, double y3,
-                         int r, int g, int b, bool fill)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f %.4f %.4f %.4f ", cycle(), level, fill ? 'T' : 't',
-                     x1, y1, x2, y2, x3, y3);
-    appendRecord(record, len, r, g, b);
-}
-
 void Logger::addRect(int level, double left, double top, double length, double width,
-                     const char* color, bool fill)
+                     const LogColor& color, bool fill)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f %.4f ", cycle(), level, fill ? 'R' : 'r',
@@ -221,17 +169,8 @@ void Logger::addRect(int level, double left, double top, double length, double w
     appendRecord(record, len, color);
 }
 
-void Logger::addRect(int level, double left, double top, double length, double width,
-                     int r, int g, int b, bool fill)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f %.4f ", cycle(), level, fill ? 'R' : 'r',
-                     left, top, length, width);
-    appendRecord(record, len, r, g, b);
-}
-
 void Logger::addSector(int level, double x, double y, double min_r, double max_r,
-                       const AngleDeg& start_angle, double span_angle, const char* color, bool fill)
+                       const AngleDeg& start_angle, double span_angle, const LogColor& color, bool fill)
 {
     if (!isEnabled(level)) return;
     TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f %.4f %.4f %.4f ", cycle(), level, fill ? 'S' : 's',
@@ -239,14 +178,7 @@ void Logger::addSector(int level, double x, double y, double min_r, double max_r
     appendRecord(record, len, color);
 }
 
-void Logger::addSector(int level, double x, double y, double min_r, double max_r,
-                       const AngleDeg& start_angle, double span_angle, int r, int g, int b, bool fill)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d %c %.4f %.4f %.4f %.4f %.4f %.4f ", cycle(), level, fill ? 'S' : 's',
-                     x, y, min_r, max_r, start_angle.degree(), span_angle);
-    appendRecord(record, len, r, g, b);
-}
+#undef TOLMO_LOG_RECORD
 
 double Logger::sectorSpan(const Sector2D& sector)
 {
@@ -258,44 +190,29 @@ double Logger::sectorSpan(const Sector2D& sector)
     return 360.0 - n;
 }
 
-void Logger::addSector(int level, const Sector2D& sector, const char* color, bool fill)
+void Logger::addSector(int level, const Sector2D& sector, const LogColor& color, bool fill)
 {
     if (!isEnabled(level)) return;
     addSector(level, sector.center().x, sector.center().y, sector.radiusMin(), sector.radiusMax(),
               sector.angleLeftStart(), sectorSpan(sector), color, fill);
 }
 
-void Logger::addSector(int level, const Sector2D& sector, int r, int g, int b, bool fill)
+void Logger::addMessage(int level, double x, double y, const char* msg, const LogColor& color)
 {
     if (!isEnabled(level)) return;
-    addSector(level, sector.center().x, sector.center().y, sector.radiusMin(), sector.radiusMax(),
-              sector.angleLeftStart(), sectorSpan(sector), r, g, b, fill);
-}
-
-void Logger::addMessage(int level, double x, double y, const char* msg, const char* color)
-{
-    if (!isEnabled(level)) return;
-    TOLMO_LOG_RECORD("%ld %d m %.4f %.4f ", cycle(), level, x, y);
-    g_pending.append(record, len);
-    if (color) {
-        g_pending += "(c ";
-        g_pending += color;
-        g_pending += ") ";
+    char record[RECORD_BUFFER_SIZE];
+    const int len = fitted(std::snprintf(record, sizeof(record), "%ld %d m %.4f %.4f ", cycle(), level, x, y),
+                           RECORD_BUFFER_SIZE);
+    M_pending.append(record, len);
+    if (const char* text = color.text()) {
+        M_pending += "(c ";
+        M_pending += text;
+        M_pending += ") ";
     }
     if (msg) {
-        g_pending += msg;
+        M_pending += msg;
     }
-    g_pending += '\n';
+    M_pending += '\n';
 }
-
-void Logger::addMessage(int level, double x, double y, const char* msg, int r, int g, int b)
-{
-    if (!isEnabled(level)) return;
-    char color[8];
-    std::snprintf(color, sizeof(color), "#%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff);
-    addMessage(level, x, y, msg, color);
-}
-
-#undef TOLMO_LOG_RECORD
 
 }  // namespace tolmo

@@ -18,6 +18,24 @@ namespace tolmo {
 class GameTime;
 class Sector2D;
 
+// The colour of a drawing record: a name such as "red" (null for none) or
+// red, green and blue, written "#rrggbb". A name is not copied and must
+// outlive the call it is given to.
+class LogColor {
+public:
+    // Implicit, so that a name or null can be passed where a colour goes.
+    LogColor(const char* name = nullptr) : M_name(name), M_rgb() {}
+    // Each component is taken modulo 256.
+    LogColor(int r, int g, int b);
+
+    // The text written for the colour; null for none.
+    const char* text() const { return M_name != nullptr ? M_name : (M_rgb[0] != '\0' ? M_rgb : nullptr); }
+
+private:
+    const char* M_name;
+    char M_rgb[8];
+};
+
 class Logger {
 public:
     enum Level : int {
@@ -68,36 +86,67 @@ public:
 
     void addText(int level, const char* msg, ...) __attribute__((format(printf, 3, 4)));
 
-    void addPoint(int level, double x, double y, const char* color = nullptr);
-    void addPoint(int level, double x, double y, int r, int g, int b);
-    void addLine(int level, double x1, double y1, double x2, double y2, const char* color = nullptr);
-    void addLine(int level, double x1, double y1, double x2, double y2, int r, int g, int b);
+    // Drawing records. Each takes its colour as a name (null for none) or,
+    // through the overload beside it, as red, green and blue.
+    void addPoint(int level, double x, double y, const LogColor& color = LogColor());
+    void addPoint(int level, double x, double y, int r, int g, int b)
+    {
+        addPoint(level, x, y, LogColor(r, g, b));
+    }
+    void addLine(int level, double x1, double y1, double x2, double y2,
+                 const LogColor& color = LogColor());
+    void addLine(int level, double x1, double y1, double x2, double y2, int r, int g, int b)
+    {
+        addLine(level, x1, y1, x2, y2, LogColor(r, g, b));
+    }
     void addArc(int level, double x, double y, double radius, const AngleDeg& start_angle,
-                double span_angle, const char* color = nullptr);
+                double span_angle, const LogColor& color = LogColor());
     void addArc(int level, double x, double y, double radius, const AngleDeg& start_angle,
-                double span_angle, int r, int g, int b);
-    void addCircle(int level, double x, double y, double radius, const char* color = nullptr,
+                double span_angle, int r, int g, int b)
+    {
+        addArc(level, x, y, radius, start_angle, span_angle, LogColor(r, g, b));
+    }
+    void addCircle(int level, double x, double y, double radius, const LogColor& color = LogColor(),
                    bool fill = false);
     void addCircle(int level, double x, double y, double radius, int r, int g, int b,
+                   bool fill = false)
+    {
+        addCircle(level, x, y, radius, LogColor(r, g, b), fill);
+    }
+    void addTriangle(int level, double x1, double y1, double x2, double y2, double x3, double y3,
+                     const LogColor& color = LogColor(), bool fill = false);
+    void addTriangle(int level, double x1, double y1, double x2, double y2, double x3, double y3,
+                     int r, int g, int b, bool fill = false)
+    {
+        addTriangle(level, x1, y1, x2, y2, x3, y3, LogColor(r, g, b), fill);
+    }
+    void addRect(int level, double left, double top, double length, double width,
+                 const LogColor& color = LogColor(), bool fill = false);
+    void addRect(int level, double left, double top, double length, double width,
+                 int r, int g, int b, bool fill = false)
+    {
+        addRect(level, left, top, length, width, LogColor(r, g, b), fill);
+    }
+    void addSector(int level, double x, double y, double min_r, double max_r,
+                   const AngleDeg& start_angle, double span_angle,
+                   const LogColor& color = LogColor(), bool fill = false);
+    void addSector(int level, double x, double y, double min_r, double max_r,
+                   const AngleDeg& start_angle, double span_angle,
+                   int r, int g, int b, bool fill = false)
+    {
+        addSector(level, x, y, min_r, max_r, start_angle, span_angle, LogColor(r, g, b), fill);
+    }
+    void addSector(int level, const Sector2D& sector, const LogColor& color = LogColor(),
                    bool fill = false);
-    void addTriangle(int level, double x1, double y1, double x2, double y2, double x3, double y3,
-                     const char* color = nullptr, bool fill = false);
-    void addTriangle(int level, double x1, double y1, double x2, double y2, double x3, double y3,
-                     int r, int g, int b, bool fill = false);
-    void addRect(int level, double left, double top, double length, double width,
-                 const char* color = nullptr, bool fill = false);
-    void addRect(int level, double left, double top, double length, double width,
-                 int r, int g, int b, bool fill = false);
-    void addSector(int level, double x, double y, double min_r, double max_r,
-                   const AngleDeg& start_angle, double span_angle,
-                   const char* color = nullptr, bool fill = false);
-    void addSector(int level, double x, double y, double min_r, double max_r,
-                   const AngleDeg& start_angle, double span_angle,
-                   int r, int g, int b, bool fill = false);
-    void addSector(int level, const Sector2D& sector, const char* color = nullptr, bool fill = false);
-    void addSector(int level, const Sector2D& sector, int r, int g, int b, bool fill = false);
-    void addMessage(int level, double x, double y, const char* msg, const char* color = nullptr);
-    void addMessage(int level, double x, double y, const char* msg, int r, int g, int b);
+    void addSector(int level, const Sector2D& sector, int r, int g, int b, bool fill = false)
+    {
+        addSector(level, sector, LogColor(r, g, b), fill);
+    }
+    void addMessage(int level, double x, double y, const char* msg, const LogColor& color = LogColor());
+    void addMessage(int level, double x, double y, const char* msg, int r, int g, int b)
+    {
+        addMessage(level, x, y, msg, LogColor(r, g, b));
+    }
 
     // Writes the pending output with one write and empties it.
     void flush();
@@ -108,14 +157,19 @@ public:
     static double sectorSpan(const Sector2D& sector);
 
 private:
+    static constexpr int TEXT_BUFFER_SIZE = 2048;
+
     long cycle() const;
     // Appends a formatted record and its colour, then a line end.
-    void appendRecord(const char* record, int len, const char* color);
-    void appendRecord(const char* record, int len, int r, int g, int b);
+    void appendRecord(const char* record, int len, const LogColor& color);
 
     const GameTime* M_time;
     std::FILE* M_fout;
     int M_flags;
+    // What is waiting to be written, and the scratch space into which text
+    // lines are formatted. Each logger has its own.
+    std::string M_pending;
+    char M_text_buffer[TEXT_BUFFER_SIZE];
 };
 
 extern Logger dlog;

@@ -24,10 +24,10 @@ struct GZDecompressorImpl {
 namespace {
 
 // A buffer of one or two bytes would never grow by half its size.
-constexpr std::size_t kMinBufferSize = 16;
+constexpr std::size_t MIN_BUFFER_SIZE = 16;
 
 // zlib counts output in uInt.
-constexpr std::size_t kMaxCompressBuffer = std::numeric_limits<uInt>::max();
+constexpr std::size_t MAX_COMPRESS_BUFFER = std::numeric_limits<uInt>::max();
 
 // Grows buf by half its size, but not beyond limit. False if it is already
 // at the limit or the memory cannot be had; buf is then unchanged.
@@ -133,11 +133,11 @@ int GZCompressor::compress(const char* src, int len, std::string& dst)
 
     if (impl.buffer.empty()) {
         const std::size_t size = static_cast<std::size_t>(len * 1.01 + 12);
-        if (!allocateBuffer(impl.buffer, std::max(size, kMinBufferSize))) return Z_MEM_ERROR;
+        if (!allocateBuffer(impl.buffer, std::max(size, MIN_BUFFER_SIZE))) return Z_MEM_ERROR;
     }
 
     z_stream& s = impl.stream;
-    const int result = runSyncFlush(s, impl.buffer, src, len, kMaxCompressBuffer, Z_MEM_ERROR, deflate);
+    const int result = runSyncFlush(s, impl.buffer, src, len, MAX_COMPRESS_BUFFER, Z_MEM_ERROR, deflate);
 
     dst.assign(reinterpret_cast<const char*>(impl.buffer.data()), s.total_out);
     deflateReset(&s);
@@ -176,7 +176,7 @@ int GZDecompressor::decompress(const char* src, int len, std::string& dst)
 
     if (impl.buffer.empty()) {
         const std::size_t size = static_cast<std::size_t>(len) * 2;
-        if (!allocateBuffer(impl.buffer, std::clamp(size, kMinBufferSize, limit))) return Z_MEM_ERROR;
+        if (!allocateBuffer(impl.buffer, std::clamp(size, MIN_BUFFER_SIZE, limit))) return Z_MEM_ERROR;
     }
 
     z_stream& s = impl.stream;

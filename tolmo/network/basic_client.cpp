@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,8 +14,8 @@
 
 #include <zlib.h>
 
-#include "tolmo/coach/soccer_agent.h"
 #include "tolmo/compression/gz_compressor.h"
+#include "tolmo/network/soccer_agent.h"
 #include "tolmo/network/udp_socket.h"
 
 namespace tolmo {
@@ -23,7 +24,7 @@ namespace {
 
 // How many oversized datagrams one recvMessage call drops before it gives
 // the agent back control.
-constexpr int kMaxDroppedMessages = 16;
+constexpr int MAX_DROPPED_MESSAGES = 16;
 
 int clampToInt(long value)
 {
@@ -75,8 +76,15 @@ void BasicClient::runOnline(SoccerAgent* agent)
         return;
     }
 
+    using Clock = std::chrono::steady_clock;
+
     long timeout_count = 0;
     long waited_msec = 0;
+    // When the current wait interval began. A wake-up that brings nothing
+    // from the server (a foreign or dropped datagram) does not start a new
+    // interval: the wait goes on for what is left of it, so that such
+    // datagrams, however frequent, cannot hold off the time-outs.
+    Clock::time_point interval_start = Clock::now();
 
     while (isServerAlive() && !isInterrupted()) {
         // The set is built anew for every wait, from the socket in place now.
@@ -87,33 +95,42 @@ void BasicClient::runOnline(SoccerAgent* agent)
             setServerAlive(false);
             return;
         }
-        fd_set read_fds;
-        FD_ZERO(&read_fds);
-        FD_SET(fd, &read_fds);
 
-        timeval timeout;
-        timeout.tv_sec = M_interval_msec / 1000;
-        timeout.tv_usec = (M_interval_msec % 1000) * 1000;
+        // The interval is read anew for every wait. In microseconds, and
+        // without overflow: a slow server's factor may make it very long.
+        const long interval_usec = M_interval_msec > LONG_MAX / 1000 ? LONG_MAX : M_interval_msec * 1000;
+        const long elapsed_usec = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - interval_start).count());
+        const long left_usec = interval_usec - std::max(0L, elapsed_usec);
 
-        const int ready = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
-        if (ready < 0) {
-            if (errno == EINTR) continue;  // a signal: look at the alive flag again
-            std::perror("select");
-            return;
+        int ready = 0;
+        if (left_usec > 0) {
+            fd_set read_fds;
+            FD_ZERO(&read_fds);
+            FD_SET(fd, &read_fds);
+            timeval timeout;
+            timeout.tv_sec = static_cast<time_t>(left_usec / 1000000);
+            timeout.tv_usec = static_cast<suseconds_t>(left_usec % 1000000);
+            ready = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+            if (ready < 0) {
+                if (errno == EINTR) continue;  // a signal: look at the alive flag again
+                std::perror("select");
+                return;
+            }
         }
 
         if (ready == 0) {
-            waited_msec += M_interval_msec;
+            waited_msec = waited_msec > LONG_MAX - M_interval_msec ? LONG_MAX : waited_msec + M_interval_msec;
             ++timeout_count;
             agent->handleTimeout(clampToInt(timeout_count), clampToInt(waited_msec));
+            interval_start = Clock::now();
         } else {
             const unsigned long before = M_received_count;
             agent->handleMessage();
-            // A wake-up that brought nothing from the server (a datagram
-            // from elsewhere, dropped unseen) does not count as a message.
             if (M_received_count != before) {
                 timeout_count = 0;
                 waited_msec = 0;
+                interval_start = Clock::now();
             }
         }
     }
@@ -153,7 +170,20 @@ bool BasicClient::connectTo(const char* host, int port, const long& interval_mse
 int BasicClient::sendMessage(const char* msg)
 {
     if (M_client_mode == OFFLINE) return 1;
-    if (!M_socket || msg == nullptr) return 0;
+    if (msg == nullptr) return 0;
+
+    const int result = sendOnline(msg);
+    if (result <= 0) {
+        // A lost command can stall the server (a "(done)" in its
+        // synchronous mode): never let it pass unseen.
+        std::cerr << "***ERROR*** BasicClient::sendMessage() failed to send [" << msg << "]" << std::endl;
+    }
+    return result;
+}
+
+int BasicClient::sendOnline(const char* msg)
+{
+    if (!M_socket) return 0;
 
     const std::size_t len = std::strlen(msg) + 1;  // the NUL goes too
 
@@ -194,7 +224,7 @@ int BasicClient::receiveOnline()
 {
     if (!M_socket) return 0;
 
-    for (int dropped = 0; dropped < kMaxDroppedMessages; ++dropped) {
+    for (int dropped = 0; dropped < MAX_DROPPED_MESSAGES; ++dropped) {
         const int n = M_socket->receive(M_buffer, MAX_MESSAGE);
         if (n <= 0) return n;
 
@@ -204,6 +234,16 @@ int BasicClient::receiveOnline()
                 std::cerr << "***ERROR*** BasicClient::recvMessage() dropped a datagram of " << n
                           << " bytes that inflates past " << GZDecompressor::MAX_OUTPUT_SIZE << " bytes."
                           << std::endl;
+                continue;
+            }
+            // Only a stream that inflated cleanly up to the text's NUL is a
+            // whole message: plain text, a cut stream or noise would leave
+            // nothing or a piece of one.
+            const bool inflated = result == Z_BUF_ERROR || result == Z_STREAM_END;
+            if (!inflated || M_received_message.find('\0') == std::string::npos) {
+                std::cerr << "***ERROR*** BasicClient::recvMessage() dropped a datagram of " << n
+                          << " bytes that does not inflate to a whole message." << std::endl;
+                M_received_message.clear();
                 continue;
             }
         } else {

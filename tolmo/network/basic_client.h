@@ -46,8 +46,11 @@ public:
     void run(SoccerAgent* agent);
 
     // Waits on the socket in intervals and calls handleMessage or
-    // handleTimeout until the client is no longer alive. A signal that
-    // interrupts the wait only makes it check the alive flag again.
+    // handleTimeout until the client is no longer alive. Only a wake-up
+    // that brought a message from the server ends the interval early; the
+    // wait goes on after anything else (a foreign datagram, a dropped one).
+    // A signal that interrupts the wait only makes it check the alive flag
+    // again.
     void runOnline(SoccerAgent* agent);
 
     // Calls handleMessageOffline while the client is alive.
@@ -61,12 +64,15 @@ public:
 
     // Sends msg with its terminating NUL, compressed while compression is
     // on. Result > 0 on success: the bytes sent. 0 if there is no socket or
-    // compression failed, -1 if the send failed. OFFLINE: 1, nothing sent.
+    // compression failed, -1 if the send failed; a failure is reported on
+    // the error stream with the message. OFFLINE: 1, nothing sent.
     int sendMessage(const char* msg);
 
     // Takes the next message into message(). ONLINE: the datagram's size
     // (not the inflated length), 0 when the socket is drained, negative on a
-    // socket error. OFFLINE: the next non-empty line's length, or 0 at the
+    // socket error. While compression is on, a datagram that does not
+    // inflate to a whole NUL-terminated text is dropped with a line on the
+    // error stream. OFFLINE: the next non-empty line's length, or 0 at the
     // end of the log, which also marks the client not alive.
     int recvMessage();
 
@@ -109,6 +115,7 @@ public:
     void printOfflineThink();
 
 private:
+    int sendOnline(const char* msg);
     int receiveOnline();
 
     ClientMode M_client_mode;

@@ -19,16 +19,22 @@ namespace tolmo {
 struct BasicSocket::AddrImpl {
     sockaddr_in addr;
     int socket_type;
+    // The peer has answered: from now on only its address is accepted.
+    bool locked;
 
-    AddrImpl() : socket_type(-1) { clear(); }
-    void clear() { std::memset(&addr, 0, sizeof(addr)); }
+    AddrImpl() : socket_type(-1), locked(false) { clear(); }
+    void clear()
+    {
+        std::memset(&addr, 0, sizeof(addr));
+        locked = false;
+    }
 };
 
 namespace {
 
 // How many foreign datagrams one receive call drops before it gives the
 // caller back control.
-constexpr int kMaxDroppedDatagrams = 256;
+constexpr int MAX_DROPPED_DATAGRAMS = 256;
 
 int systemSocketType(int type)
 {
@@ -40,6 +46,31 @@ int systemSocketType(int type)
     default:
         return 0;
     }
+}
+
+// An address of 127.0.0.0/8, in network byte order.
+bool isLoopback(in_addr_t ip)
+{
+    return (ntohl(ip) >> 24) == 127;
+}
+
+// Whether a datagram from `from` counts as the remote host's (remote_ip in
+// network byte order; locked once the remote host has answered).
+bool acceptsSender(in_addr_t remote_ip, bool locked, const sockaddr_in& from)
+{
+    if (remote_ip == htonl(INADDR_ANY)) {
+        return true;  // no remote address: a service that hears anyone
+    }
+    if (from.sin_family != AF_INET) {
+        return false;
+    }
+    if (from.sin_addr.s_addr == remote_ip) {
+        return true;
+    }
+    // Until the remote host has answered, every loopback address is that
+    // host: a server reached as 127.0.1.1 (the machine's name) answers from
+    // 127.0.0.1.
+    return !locked && isLoopback(remote_ip) && isLoopback(from.sin_addr.s_addr);
 }
 
 }  // namespace
@@ -151,27 +182,39 @@ int BasicSocket::sendDatagramPacket(const char* data, std::size_t len)
 
 int BasicSocket::receiveDatagramPacket(char* buf, std::size_t len, bool overwrite_port)
 {
-    const in_addr_t server_ip = M_addr->addr.sin_addr.s_addr;
     for (int dropped = 0;;) {
         sockaddr_in from;
         std::memset(&from, 0, sizeof(from));
         socklen_t from_len = sizeof(from);
-        const ssize_t n = ::recvfrom(M_fd, buf, len, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+        // MSG_TRUNC: the result is the datagram's real length, so that one
+        // longer than buf shows itself instead of passing as whole.
+        const ssize_t n = ::recvfrom(M_fd, buf, len, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &from_len);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
             std::perror("recvfrom");
             return -1;
         }
 
-        const bool from_server = server_ip == htonl(INADDR_ANY)
-                                 || (from.sin_family == AF_INET && from.sin_addr.s_addr == server_ip);
-        if (!from_server) {
+        if (!acceptsSender(M_addr->addr.sin_addr.s_addr, M_addr->locked, from)) {
             // Someone else's datagram: not for us, and not a reason to
             // send anything elsewhere.
-            if (++dropped >= kMaxDroppedDatagrams) return 0;
+            if (++dropped >= MAX_DROPPED_DATAGRAMS) return 0;
             continue;
         }
 
+        if (static_cast<std::size_t>(n) > len) {
+            std::cerr << "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of " << n
+                      << " bytes, longer than the " << len << " bytes it can take." << std::endl;
+            if (++dropped >= MAX_DROPPED_DATAGRAMS) return 0;
+            continue;
+        }
+
+        if (M_addr->addr.sin_addr.s_addr != htonl(INADDR_ANY) && !M_addr->locked) {
+            // The peer's first answer fixes its address, for receiving and
+            // for sending.
+            M_addr->addr.sin_addr = from.sin_addr;
+            M_addr->locked = true;
+        }
         if (overwrite_port && from.sin_port != 0) {
             M_addr->addr.sin_port = from.sin_port;
         }

@@ -2,10 +2,13 @@
 // server). Construction by the derived classes never throws for network
 // reasons: a socket that failed at any step is closed and fd() is -1.
 //
-// Received datagrams are accepted only from the remote address's IP
-// address; datagrams from any other address are dropped unseen. When a
-// datagram is accepted, its source port may become the port for later
-// sends (the server answers a new client from a port of its own).
+// Received datagrams are accepted only from the remote address's host;
+// datagrams from any other address are dropped unseen. While the remote
+// address is a loopback address and nothing has been accepted yet, every
+// address of 127.0.0.0/8 counts as that host; the first accepted datagram
+// then fixes the remote IP address to its sender's. When a datagram is
+// accepted, its source port may become the port for later sends (the
+// server answers a new client from a port of its own).
 #ifndef TOLMO_NETWORK_BASIC_SOCKET_H
 #define TOLMO_NETWORK_BASIC_SOCKET_H
 
@@ -63,13 +66,14 @@ public:
     // (reported with perror("sendto")).
     int sendDatagramPacket(const char* data, std::size_t len);
 
-    // Receives one datagram of at most len bytes from the remote address's
-    // IP address. Datagrams from other addresses are dropped and the next
-    // one is tried, so 0 means the socket is drained (or, under a flood of
-    // foreign datagrams, that a bounded number of them was dropped; the
-    // caller's next wait then finds the socket readable again). Returns the
-    // bytes received, 0 if nothing is waiting, -1 on error (reported with
-    // perror("recvfrom")). With overwrite_port, an accepted datagram's
+    // Receives one datagram of at most len bytes from the remote host (see
+    // above). Datagrams from other addresses are dropped unseen, and one
+    // longer than len is dropped with a line on the error stream; then the
+    // next one is tried, so 0 means the socket is drained (or, under a
+    // flood of such datagrams, that a bounded number of them was dropped;
+    // the caller's next wait then finds the socket readable again). Returns
+    // the bytes received, 0 if nothing is waiting, -1 on error (reported
+    // with perror("recvfrom")). With overwrite_port, an accepted datagram's
     // non-zero source port becomes the remote port.
     // A socket without a remote IP address (any-address) accepts every
     // datagram.

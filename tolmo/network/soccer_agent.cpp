@@ -1,20 +1,13 @@
-#include "tolmo/coach/soccer_agent.h"
+#include "tolmo/network/soccer_agent.h"
 
 #include <cassert>
 #include <iostream>
 
+#include "tolmo/common/library_banner.h"
 #include "tolmo/network/basic_client.h"
 #include "tolmo/param/cmd_line_parser.h"
 
 namespace tolmo {
-
-std::ostream& printLibraryBanner(std::ostream& os)
-{
-    return os << "******************************************************************\n"
-                 " tolmo: a library for online coaches of the 2D soccer simulation\n"
-                 "******************************************************************\n"
-              << std::flush;
-}
 
 SoccerAgent::~SoccerAgent() = default;
 

@@ -1,15 +1,11 @@
 // The agent that the client loop drives. BasicClient calls the handle*
 // operations; the agent holds a plain pointer to its client, which it does
-// not own and which must outlive it while bound.
-#ifndef TOLMO_COACH_SOCCER_AGENT_H
-#define TOLMO_COACH_SOCCER_AGENT_H
-
-#include <ostream>
+// not own and which must outlive it while bound. It lives beside the loop
+// so that the network layer knows nothing of the coach built on it.
+#ifndef TOLMO_NETWORK_SOCCER_AGENT_H
+#define TOLMO_NETWORK_SOCCER_AGENT_H
 
 namespace tolmo {
-
-// The library's start-up banner, framed by lines of asterisks.
-std::ostream& printLibraryBanner(std::ostream& os);
 
 class BasicClient;
 class CmdLineParser;

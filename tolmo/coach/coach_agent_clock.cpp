@@ -1,0 +1,193 @@
+// CoachAgent's clock and timing: reading the cycle of each view and hear
+// message, draining the socket, the server-down rule on silence, and when
+// the coach decides.
+#include "tolmo/coach/coach_agent.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "tolmo/coach/coach_agent_impl.h"
+#include "tolmo/coach/coach_command.h"
+#include "tolmo/common/logger.h"
+#include "tolmo/common/server_param.h"
+
+namespace tolmo {
+
+// ---------------------------------------------------------------------------
+// The clock
+
+namespace {
+
+// The largest cycle taken from the server: far beyond any game, and small
+// enough that the clock's arithmetic on it cannot overflow.
+constexpr long MAX_CYCLE = 10000000;
+
+// Reads "(" WORD CYCLE: a word of at most 15 characters and a decimal cycle
+// from 0 to MAX_CYCLE. False for anything else, a number out of range
+// included.
+bool readCycle(const char* msg, long* cycle)
+{
+    char word[16];
+    int word_end = 0;
+    if (std::sscanf(msg, "(%15s%n", word, &word_end) != 1 || word_end == 0) {
+        return false;
+    }
+    const char* number = msg + word_end;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(number, &end, 10);
+    if (end == number || errno == ERANGE || value < 0 || MAX_CYCLE < value) {
+        return false;
+    }
+    *cycle = value;
+    return true;
+}
+
+}  // namespace
+
+bool CoachAgent::Impl::analyzeCycle(const char* msg, bool by_see_global)
+{
+    long cycle = 0;
+    if (!readCycle(msg, &cycle)) {
+        std::cerr << config().teamName() << " coach:" << world().time()
+                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+        return false;
+    }
+    updateCurrentTime(cycle, by_see_global);
+    return true;
+}
+
+void CoachAgent::Impl::updateCurrentTime(long cycle, bool by_see_global)
+{
+    if (M_server_cycle_stopped) {
+        if (cycle == M_current_time.cycle()) {
+            if (by_see_global) {
+                dlog.addText(-1, "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
+                             cycle, M_current_time.stopped() + 1);
+                M_current_time.addStopped(1);
+            }
+            return;
+        }
+        dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
+        if (cycle != M_current_time.cycle() + 1) {
+            std::cerr << "coach: server cycle stopped mode:" << " previous server time is incorrect?? "
+                      << M_current_time << " -> " << cycle << std::endl;
+            dlog.addText(Logger::SYSTEM,
+                         "server cycle stopped mode: previous server time is incorrect??  (%ld, %ld) -> %ld",
+                         M_current_time.cycle(), M_current_time.stopped(), cycle);
+        }
+        M_current_time.assign(cycle, 0);
+        return;
+    }
+
+    if (cycle != M_current_time.cycle()) {
+        dlog.addText(-1, "CYCLE %ld-0  -------------------------------------------------", cycle);
+    }
+    M_current_time.assign(cycle, 0);
+}
+
+void CoachAgent::Impl::updateServerStatus()
+{
+    M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode();
+}
+
+// ---------------------------------------------------------------------------
+// Messages and silence
+
+void CoachAgent::handleMessage()
+{
+    if (!client()) {
+        std::cerr << "CoachAgent::handleMessage(). Client is not registered." << std::endl;
+        return;
+    }
+    const GameTime start_time = M_impl->M_current_time;
+    int count = 0;
+    while (client()->recvMessage() > 0) {
+        parse(client()->message());
+        ++count;
+    }
+    const GameTime& now = M_impl->M_current_time;
+    if (now.cycle() > start_time.cycle() + 1 && start_time.stopped() == 0 && now.stopped() == 0) {
+        std::cerr << M_config.teamName() << " coach: parser used several steps -- missed an action!  received"
+                  << count << " messages     start time=" << start_time << " end time=" << now << std::endl;
+    }
+    if (M_impl->M_think_received) {
+        action();
+    }
+}
+
+void CoachAgent::handleMessageOffline()
+{
+    if (!client()) {
+        std::cerr << "CoachAgent::handleMessageOffline(). Client is not registered." << std::endl;
+        return;
+    }
+    if (client()->recvMessage() > 0) {
+        parse(client()->message());
+    }
+    if (M_impl->M_think_received) {
+        dlog.addText(Logger::SYSTEM, "coach_agent: Got think message: decide action");
+        action();
+    }
+}
+
+void CoachAgent::handleTimeout(int timeout_count, int waited_msec)
+{
+    (void)timeout_count;
+    if (!client()) {
+        std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
+        return;
+    }
+
+    const long wait_msec = static_cast<long>(M_config.serverWaitSeconds()) * 1000L;
+    if (waited_msec > wait_msec) {
+        if (M_config.useEye() || waited_msec > wait_msec * 2) {
+            std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
+                      << " seconds. server down??" << std::endl;
+            client()->setServerAlive(false);
+            return;
+        }
+        // The view is off, so the server says nothing by itself: ask.
+        doCheckBall();
+    }
+
+    if (M_impl->M_current_time == M_impl->M_last_decision_time) {
+        return;
+    }
+    if (M_impl->M_visual_sensor.time() == M_impl->M_current_time
+        || waited_msec >= 20L * ServerParam::instance().slowDownFactor()) {
+        dlog.addText(Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
+        action();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Decisions
+
+void CoachAgent::action()
+{
+    if (M_config.offlineLogging() && !ServerParam::instance().synchMode() && client()) {
+        // A replay then decides at the same point.
+        client()->printOfflineThink();
+    }
+    M_worldmodel.updateJustBeforeDecision(M_impl->M_current_time);
+    if (M_impl->M_current_time != M_impl->M_last_decision_time) {
+        actionImpl();
+        M_impl->M_last_decision_time = M_impl->M_current_time;
+    }
+    if (M_impl->M_think_received) {
+        // Owed even when this time was already decided.
+        sendCommand(CoachDoneCommand());
+        M_impl->M_think_received = false;
+    }
+    M_impl->printDebug();
+}
+
+void CoachAgent::Impl::printDebug()
+{
+    dlog.flush();
+}
+
+}  // namespace tolmo

@@ -1,0 +1,91 @@
+// CoachAgent's commands: each do* operation checks its arguments against
+// the server's limits, builds the command and sends it.
+#include "tolmo/coach/coach_agent.h"
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tolmo/coach/coach_agent_impl.h"
+#include "tolmo/coach/coach_command.h"
+#include "tolmo/common/player_param.h"
+#include "tolmo/common/protocol_version.h"
+#include "tolmo/common/server_param.h"
+
+namespace tolmo {
+
+bool CoachAgent::sendCommand(const CoachCommand& com)
+{
+    std::ostringstream os;
+    com.toStr(os);
+    const std::string text = os.str();
+    if (text.empty() || !client()) {
+        return false;
+    }
+    return client()->sendMessage(text.c_str()) > 0;
+}
+
+bool CoachAgent::doEye(bool on) { return sendCommand(CoachEyeCommand(on)); }
+
+bool CoachAgent::doTeamNames() { return sendCommand(CoachTeamNamesCommand()); }
+
+bool CoachAgent::doLook() { return sendCommand(CoachLookCommand()); }
+
+bool CoachAgent::doCheckBall() { return sendCommand(CoachCheckBallCommand()); }
+
+bool CoachAgent::doChangePlayerType(int unum, int type)
+{
+    if (unum < 1 || 11 < unum) {
+        std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
+                  << " (doChangePlayerType) Illegal player number = " << unum << std::endl;
+        return false;
+    }
+    if (type < 0 || PlayerParam::instance().playerTypes() <= type) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << "(doChangePlayerType) Illegal player type = " << type << std::endl;
+        return false;
+    }
+    return sendCommand(CoachChangePlayerTypeCommand(unum, type));
+}
+
+bool CoachAgent::doChangePlayerTypes(const std::vector<std::pair<int, int>>& types)
+{
+    if (types.empty()) {
+        return false;
+    }
+    bool result = false;
+    for (const auto& p : types) {
+        result = doChangePlayerType(p.first, p.second);
+    }
+    return result;
+}
+
+bool CoachAgent::doSayFreeform(const std::string& msg)
+{
+    const int max_size = ServerParam::instance().sayCoachMsgSize();
+    if (msg.empty() || static_cast<int>(msg.size()) > max_size) {
+        M_impl->prefix(std::cerr) << " ***WARNING** invalid free form message length = " << msg.size()
+                                  << std::endl;
+        return false;
+    }
+
+    if (!protocol::usesFreeformSay(M_config.version())) {
+        if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
+            M_impl->prefix(std::cerr) << " ***WARNING*** cannot send message while playon. " << std::endl;
+            return false;
+        }
+        // Counted before the send: a failed send still uses up one message.
+        M_worldmodel.incFreeformSendCount();
+        return sendCommand(CoachSayCommand(msg));
+    }
+
+    if (!M_worldmodel.canSendFreeform()) {
+        M_impl->prefix(std::cerr) << " ***WARNING*** cannot send freeform now. " << std::endl;
+        return false;
+    }
+    M_worldmodel.incFreeformSendCount();
+    const std::string text = "(say (freeform \"" + msg + "\"))";
+    return client() && client()->sendMessage(text.c_str()) > 0;
+}
+
+}  // namespace tolmo

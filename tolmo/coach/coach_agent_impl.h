@@ -1,0 +1,136 @@
+// CoachAgent's private part, shared by the files that implement the agent.
+// Each file holds one concern:
+//   coach_agent.cpp           construction, accessors, say-message parsers
+//   coach_agent_startup.cpp   options, start, the init reply, log files, finish
+//   coach_agent_dispatch.cpp  the prefix tables and every message analyzer
+//   coach_agent_clock.cpp     the clock, messages and time-outs, decisions
+//   coach_agent_commands.cpp  command checks and sending
+// Nothing outside these files includes this header.
+#ifndef TOLMO_COACH_COACH_AGENT_IMPL_H
+#define TOLMO_COACH_COACH_AGENT_IMPL_H
+
+#include <ostream>
+#include <string>
+
+#include "tolmo/coach/coach_agent.h"
+#include "tolmo/coach/coach_audio_sensor.h"
+#include "tolmo/coach/global_visual_sensor.h"
+#include "tolmo/common/game_mode.h"
+#include "tolmo/common/game_time.h"
+#include "tolmo/network/basic_client.h"
+
+namespace tolmo {
+
+class CoachAgent::Impl {
+public:
+    explicit Impl(CoachAgent& agent) : M_agent(agent) {}
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // --- state
+
+    CoachAgent& M_agent;
+
+    // A "(think)" arrived in this cycle and "(done)" is owed.
+    bool M_think_received = false;
+    // The server's clock stands still in the current play mode.
+    bool M_server_cycle_stopped = true;
+    // The time of the last actionImpl call.
+    GameTime M_last_decision_time{-1, 0};
+    // The coach's clock: the time of the latest server message.
+    GameTime M_current_time{0, 0};
+    // The play mode as the referee last announced it.
+    GameMode M_game_mode;
+    GlobalVisualSensor M_visual_sensor;
+    CoachAudioSensor M_audio_sensor;
+
+    // --- the owner's parts
+
+    BasicClient* client() const { return M_agent.client(); }
+    const CoachConfig& config() const { return M_agent.M_config; }
+    GlobalWorldModel& world() { return M_agent.M_worldmodel; }
+    const GlobalWorldModel& world() const { return M_agent.M_worldmodel; }
+    void markNotAlive() const
+    {
+        if (client()) client()->setServerAlive(false);
+    }
+
+    // Team name, " coach: " and the world model's time.
+    std::ostream& prefix(std::ostream& os) const
+    {
+        return os << config().teamName() << " coach: " << world().time();
+    }
+
+    // --- start-up and finish (coach_agent_startup.cpp)
+
+    void setDebugFlags();
+    void sendInitCommand();
+    void analyzeInit(const char* msg);
+    void initDebug();
+    bool openOfflineLog();
+    bool openDebugLog();
+    void sendSettingCommands();
+    void sendByeCommand();
+
+    // --- the clock (coach_agent_clock.cpp)
+
+    // Reads the cycle number of a see_global or hear message and advances
+    // the clock; false (with the error line) drops the message.
+    bool analyzeCycle(const char* msg, bool by_see_global);
+    void updateCurrentTime(long cycle, bool by_see_global);
+    void updateServerStatus();
+    void printDebug();
+
+    // --- the analyzers (coach_agent_dispatch.cpp), each given the whole
+    // message
+
+    using Analyzer = void (Impl::*)(const char* msg);
+    // One row of a dispatch table: the text's beginning and its analyzer.
+    struct MessageEntry {
+        const char* prefix;
+        Analyzer analyzer;
+    };
+
+    void analyzeSeeGlobal(const char* msg);
+    void analyzeHear(const char* msg);
+    void analyzeHearReferee(const char* msg);
+    void analyzeHearPlayer(const char* msg);
+    void analyzeThink(const char* msg);
+    void analyzeChangePlayerType(const char* msg);
+    void analyzeClang(const char* msg);
+    void analyzeOK(const char* msg);
+    void analyzeOKSay(const char* msg);
+    void analyzeOKTeamGraphic(const char* msg);
+    void analyzeOKLook(const char* msg);
+    void analyzeOKCheckBall(const char* msg);
+    void analyzeOKEye(const char* msg);
+    void analyzeOKCompression(const char* msg);
+    void analyzeOKTeamNames(const char* msg);
+    void analyzeTeamNames(const char* msg);
+    void analyzeServerParam(const char* msg);
+    void analyzePlayerParam(const char* msg);
+    void analyzePlayerType(const char* msg);
+    // "(error", "(warning", "(score" and "(include": printed only.
+    void analyzeError(const char* msg) { printReceived(msg); }
+    void analyzeWarning(const char* msg) { printReceived(msg); }
+    void analyzeScore(const char* msg) { printReceived(msg); }
+    void analyzeInclude(const char* msg) { printReceived(msg); }
+
+    // The referee's words that are not play modes, each given the message
+    // and the word.
+    void analyzeYellowCard(const char* msg, const char* word);
+    void analyzeRedCard(const char* msg, const char* word);
+    void analyzeTraining(const char* msg, const char* word);
+    // What differs between the two card words.
+    struct CardWord;
+    void analyzeCard(const char* msg, const char* word, const CardWord& card);
+
+    // The prefix, " recv " and the message, on the error or standard stream.
+    void printReceived(const char* msg) const;
+    void printReceivedOK(const char* msg) const;
+};
+
+}  // namespace tolmo
+
+#endif
