@@ -3,7 +3,9 @@
 // as the real server sends them or bare, and the coach's debug log shows
 // every item decoded and a heard recovery reaching the world model before
 // the decision of the cycle in which it was heard.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,16 +39,26 @@ protected:
         ASSERT_FALSE(M_dir.empty());
     }
 
-    // Plays the game (the default game when null; others with
-    // ball_speed_max 2) with the coach writing its debug log; keeps the
-    // log's lines.
+    // A failed test leaves its files for a look.
+    void TearDown() override
+    {
+        if (!HasFailure() && !M_dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(M_dir, ignored);
+        }
+    }
+
+    // Plays the game with the coach writing its debug log, and keeps the
+    // log's lines. Null plays the default game; others are played with
+    // ball_speed_max 2 and the server printing every datagram.
     void play(const char* game)
     {
         std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port",
-                                         "--max-seconds", "50", "--verbose"};
+                                         "--max-seconds", "50"};
         if (game != nullptr) {
             writeFile(M_dir + "/game.scenario", game);
-            argv.insert(argv.end(), {"--scenario", M_dir + "/game.scenario", "--param", "ball_speed_max=2"});
+            argv.insert(argv.end(),
+                        {"--scenario", M_dir + "/game.scenario", "--param", "ball_speed_max=2", "--verbose"});
         }
         ChildProcess server(argv, M_dir + "/server.out", M_dir + "/server.err");
         const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
@@ -159,6 +171,12 @@ TEST_F(SampleCoachHearsPlayers, TheDefaultGamesPlayersReportRecovery)
         "98 sender=8 recovery=0.829",
     };
     EXPECT_EQ(heard, expected);
+    // The server's summary shows what was said, quoted or bare.
+    const std::string out = readFile(M_dir + "/server.out");
+    for (const char* said : {"sim_server: [18] Quenda_base 7 says \"bDeC )r+\"\n",
+                             "sim_server: [38] Quenda_base 1 says s_r_\n"}) {
+        EXPECT_NE(out.find(said), std::string::npos) << said;
+    }
 }
 
 }  // namespace

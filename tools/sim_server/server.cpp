@@ -285,6 +285,8 @@ void SimServer::deliver(const ScenarioEvent& event)
             break;
         }
         send(playerHearMessage(event.cycle, team, event.unum, text, event.quoted));
+        summary("[" + std::to_string(event.cycle) + "] " + team + " " + std::to_string(event.unum) + " says "
+                + (event.quoted ? '"' + text + '"' : text));
         break;
     }
     case ScenarioEvent::Kind::SUB_OPP:
