@@ -230,14 +230,11 @@ bool Scenario::parseEvent(const std::vector<Token>& tokens, int line_no)
         event.kind = ScenarioEvent::Kind::STOP;
         event.count = static_cast<int>(v);
     } else if (what == "say" || what == "say_opp") {
-        if (n != 5 || tokens[3].quoted || !readInt(tokens[3].text, 1, 11, &v) || !tokens[4].quoted
-            || !isSayText(tokens[4].text)) {
-            return fail(line_no, "expected \"at CYCLE " + what + " UNUM \\\"TEXT\\\"\" with UNUM from 1 to 11"
-                                     " and a non-empty printable TEXT without double quotes");
+        std::string error;
+        if (!parseSay(tokens, &event, &error)) {
+            return fail(line_no, "expected \"at CYCLE " + what + " UNUM [quoted|unquoted] PIECE...\"; " + error);
         }
         event.kind = what == "say" ? ScenarioEvent::Kind::SAY : ScenarioEvent::Kind::SAY_OPP;
-        event.unum = static_cast<int>(v);
-        event.text = tokens[4].text;
     } else if (what == "sub_opp") {
         long type = -1;
         if ((n != 4 && n != 5) || tokens[3].quoted || !readInt(tokens[3].text, 1, 11, &v)
@@ -251,6 +248,63 @@ bool Scenario::parseEvent(const std::vector<Token>& tokens, int line_no)
         return fail(line_no, "unknown event \"" + what + "\" (referee, stop, say, say_opp or sub_opp)");
     }
     M_events.push_back(event);
+    return true;
+}
+
+bool Scenario::parseSay(const std::vector<Token>& tokens, ScenarioEvent* event, std::string* error)
+{
+    const std::size_t n = tokens.size();
+    long unum = 0;
+    if (n < 4 || tokens[3].quoted || !readInt(tokens[3].text, 1, 11, &unum)) {
+        *error = "UNUM from 1 to 11";
+        return false;
+    }
+    event->unum = static_cast<int>(unum);
+    std::size_t i = 4;
+    if (i < n && !tokens[i].quoted && (tokens[i].text == "quoted" || tokens[i].text == "unquoted")) {
+        event->quoted = tokens[i].text == "quoted";
+        ++i;
+    }
+    if (i == n) {
+        *error = "no PIECE (\"TEXT\" or an item)";
+        return false;
+    }
+    std::size_t length = 0;
+    for (; i < n; ++i) {
+        SayItem item;
+        if (tokens[i].quoted) {
+            if (!isSayText(tokens[i].text)) {
+                *error = "a TEXT must be non-empty printable ASCII without double quotes";
+                return false;
+            }
+            item.text = tokens[i].text;
+        } else {
+            const std::string& name = tokens[i].text;
+            const int count = sayItemValueCount(name);
+            if (count < 0) {
+                *error = "\"" + name + "\" is not a say item (see sim_server --help)";
+                return false;
+            }
+            std::vector<std::string> values;
+            for (int k = 1; k <= count; ++k) {
+                if (i + k >= n || tokens[i + k].quoted) {
+                    *error = "\"" + name + "\" needs " + std::to_string(count) + " values";
+                    return false;
+                }
+                values.push_back(tokens[i + k].text);
+            }
+            if (!readSayItem(name, values, &item, error)) {
+                return false;
+            }
+            i += static_cast<std::size_t>(count);
+        }
+        length += sayItemLength(item);
+        event->items.push_back(std::move(item));
+    }
+    if (length > MAX_TEXT_LENGTH) {
+        *error = "the said text is longer than " + std::to_string(MAX_TEXT_LENGTH) + " characters";
+        return false;
+    }
     return true;
 }
 

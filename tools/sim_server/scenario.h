@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim_server/say_items.h"
+
 namespace tolmo {
 namespace sim {
 
@@ -26,8 +28,10 @@ struct ScenarioEvent {
     Kind kind = Kind::REFEREE;
     long cycle = 0;
     int line = 0;          // line number in the scenario file
-    std::string text;      // the referee word or the said text
+    std::string text;      // REFEREE: the word
     int unum = 0;          // SAY, SAY_OPP, SUB_OPP
+    std::vector<SayItem> items;  // SAY, SAY_OPP: the pieces of the said text
+    bool quoted = true;          // SAY, SAY_OPP: the text comes in double quotes
     int count = 0;         // STOP: extra steps
     int type = -1;         // SUB_OPP: the new player's type, -1 when not given
 };
@@ -70,6 +74,8 @@ private:
 
     bool parseLine(const std::string& line, int line_no);
     bool parseEvent(const std::vector<Token>& tokens, int line_no);
+    // The rest of "at CYCLE say UNUM ...". False with a reason in `error`.
+    static bool parseSay(const std::vector<Token>& tokens, ScenarioEvent* event, std::string* error);
     bool fail(int line_no, const std::string& reason) const;
     static bool tokenize(const std::string& line, std::vector<Token>* tokens, std::string* error);
 

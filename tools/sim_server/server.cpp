@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/sim_server/say_items.h"
+
 namespace tolmo {
 namespace sim {
 
@@ -276,8 +278,15 @@ void SimServer::deliver(const ScenarioEvent& event)
     case ScenarioEvent::Kind::SAY:
     case ScenarioEvent::Kind::SAY_OPP: {
         const std::string& team = event.kind == ScenarioEvent::Kind::SAY ? our_name : their_name;
-        send("(hear " + std::to_string(event.cycle) + " (p \"" + team + "\" " + std::to_string(event.unum)
-             + (event.unum == 1 ? " goalie" : "") + ") \"" + event.text + "\")");
+        std::string text;
+        if (!encodeSayItems(event.items, M_data.params().ball_speed_max, &text)) {
+            std::cerr << "***ERROR*** sim_server: " << M_options.scenario_path << ':' << event.line
+                      << ": the say message cannot be encoded" << std::endl;
+            break;
+        }
+        send(playerHearMessage(event.cycle, team, event.unum, text, event.quoted));
+        summary("[" + std::to_string(event.cycle) + "] " + team + " " + std::to_string(event.unum) + " says "
+                + (event.quoted ? '"' + text + '"' : text));
         break;
     }
     case ScenarioEvent::Kind::SUB_OPP:
