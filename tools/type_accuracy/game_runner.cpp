@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 // The coach's team name in every game: its output lines and log file carry it.
 constexpr const char* kTeamName = "Accuracy";
 constexpr int kPortWaitSeconds = 10;
+constexpr int kServerEndSeconds = 5;
 
 // A program started with its standard output and error sent to files; it is
 // killed when the object goes while it still runs.
@@ -155,7 +157,10 @@ GameResult playGame(const RunSettings& settings, const GamePlan& plan)
                                                   : 30 + static_cast<int>(plan.cycles / 100);
     Child server;
     const std::vector<std::string> server_args = {
+        // A coach slowed down by a busy machine is waited for: a game's play
+        // does not depend on the machine.
         settings.sim_server, "--port", "0", "--port-file", dir + "/port", "--mode", "sync",
+        "--think-timeout-ms", "10000",
         "--seed", std::to_string(plan.seed), "--side", std::string(1, plan.side),
         "--scenario", dir + "/game.scenario",
         "--param", "half_time=" + std::to_string(halfTimeSecondsFor(plan.cycles)),
@@ -177,8 +182,15 @@ GameResult playGame(const RunSettings& settings, const GamePlan& plan)
         return result;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limit_s + 10);
-    if (!coach.waitUntil(deadline) || !server.waitUntil(deadline)) {
+    if (!coach.waitUntil(deadline)) {
         result.error = "the game did not end in time";
+        return result;
+    }
+    // The server ends at once after "(bye)", two seconds after the game
+    // without it; a coach that stopped early leaves it waiting, and it is
+    // killed.
+    if (!server.waitUntil(std::min(deadline, Clock::now() + std::chrono::seconds(kServerEndSeconds)))) {
+        result.error = "sim_server did not end after the coach (status " + std::to_string(coach.status()) + ")";
         return result;
     }
     if (coach.status() != 0 || server.status() != 0) {
