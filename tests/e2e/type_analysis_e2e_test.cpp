@@ -112,9 +112,12 @@ TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("seed ") + row.seed + ", side " + row.side);
         const std::string side(1, row.side);
+        // The server waits for the coach however busy the machine is, so
+        // that the game's play depends on the seed alone.
         ChildProcess server({binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port", "--mode",
-                             "sync", "--seed", row.seed, "--side", side, "--scenario", M_dir + "/game.scenario",
-                             "--param", "half_time=150", "--max-seconds", "50"},
+                             "sync", "--think-timeout-ms", "10000", "--seed", row.seed, "--side", side,
+                             "--scenario", M_dir + "/game.scenario", "--param", "half_time=150",
+                             "--max-seconds", "50"},
                             M_dir + "/server.out", M_dir + "/server.err");
         const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
         ASSERT_GT(port, 0);
