@@ -1,6 +1,8 @@
 // The simulated server's game: the order of hear messages, global views and
 // "(think)" per step, the clock standing still and advancing, the end of the
 // game, and falling silent on purpose.
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,67 @@ TEST(SimServer, EverythingDriftsWhileTheClockStandsStill)
         SCOPED_TRACE(i);
         EXPECT_NE(stopped[i], stopped[i - 1]);  // still moving
         EXPECT_EQ(stopped[i].find(" k)"), std::string::npos);
+    }
+}
+
+// Position and velocity of a player in a view: "((p "TEAM" UNUM) X Y VX VY".
+bool playerMotion(const std::string& view, const std::string& player, double motion[4])
+{
+    std::size_t at = view.find("((p " + player + ") ");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const char* p = view.c_str() + at + player.size() + 6;
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        motion[i] = std::strtod(p, &end);
+        if (end == p) {
+            return false;
+        }
+        p = end;
+    }
+    return true;
+}
+
+// An opponent substituted during a stoppage moves with his new type from the
+// first view after the change: the coach must not see the old type's move
+// after it heard of the change. Without noise, a player's velocity in a view
+// is his type's player_decay times the move it shows.
+TEST(SimServer, ASubstitutedPlayerMovesWithHisNewTypeFromTheNextView)
+{
+    const std::vector<std::string> views = playViews(
+        "players 1 2\nbefore_kickoff_steps 1\nat 0 referee kick_off_l\nat 0 referee play_on\n"
+        "at 2 referee kick_in_l\nat 4 sub_opp 2 11\nat 6 referee play_on\nend 7\n",
+        7, {"--param", "player_rand=0"});
+    // The last view of a cycle.
+    const auto viewAt = [&views](long cycle) {
+        const std::string head = "(see_global " + std::to_string(cycle) + " ";
+        std::string found;
+        for (const std::string& view : views) {
+            if (view.rfind(head, 0) == 0) {
+                found = view;
+            }
+        }
+        return found;
+    };
+    struct Row {
+        long cycle;  // the move from the cycle before
+        double decay;
+    };
+    const Row rows[] = {
+        {3, 0.398234},  // type 1, given at kick-off
+        {4, 0.482872},  // type 11: the change is heard before this view
+        {5, 0.482872},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cycle);
+        double before[4] = {};
+        double after[4] = {};
+        ASSERT_TRUE(playerMotion(viewAt(row.cycle - 1), "\"Opp\" 2", before));
+        ASSERT_TRUE(playerMotion(viewAt(row.cycle), "\"Opp\" 2", after));
+        const double move = std::hypot(after[0] - before[0], after[1] - before[1]);
+        ASSERT_GT(move, 0.1);
+        EXPECT_NEAR(std::hypot(after[2], after[3]) / move, row.decay, 0.002);
     }
 }
 

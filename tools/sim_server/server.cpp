@@ -247,12 +247,26 @@ void SimServer::sendGreeting()
 SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_point* next_step_time)
 {
     // Everything moves also while the clock stands still, as on the real
-    // server; the scripted players act only while it runs.
+    // server; the scripted players act only while it runs, in the play mode
+    // of the last step.
     const bool clock_runs = step.cycle != M_state.cycle();
-    M_world->advance(step.cycle, clock_runs && M_state.isBallInPlay());
+    const bool play = clock_runs && M_state.isBallInPlay();
     M_state.setCycle(step.cycle);
+    // The step's messages all come before its view. A type given now already
+    // moves the player in this step: on the real server a coach's change
+    // arrives between two views and the move that the second one shows is
+    // the new type's. What the referee does to the field follows the move.
+    M_field_effects.clear();
     for (const std::size_t index : step.events) {
         deliver(M_scenario.events()[index]);
+    }
+    M_world->advance(step.cycle, play);
+    for (const FieldEffect& effect : M_field_effects) {
+        if (effect.card) {
+            M_world->setCard(effect.side, effect.unum, effect.red);
+        } else {
+            M_world->resetForKickOff();
+        }
     }
     if (M_commands->eyeOn()) {
         send(M_world->globalView("see_global", step.cycle));
@@ -309,9 +323,9 @@ void SimServer::deliverReferee(const ScenarioEvent& event)
     int unum = 0;
     bool red = false;
     if (effect == GameState::FieldEffect::RESET_FOR_KICK_OFF) {
-        M_world->resetForKickOff();
+        M_field_effects.push_back(FieldEffect{false, 'l', 0, false});
     } else if (effect == GameState::FieldEffect::CARD && parseCard(event.text, &side, &unum, &red)) {
-        M_world->setCard(side, unum, red);
+        M_field_effects.push_back(FieldEffect{true, side, unum, red});
     }
     if (event.text != "play_on") {
         summary("[" + cycle + "] referee " + event.text);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/sim_server/command_handler.h"
 #include "tools/sim_server/datagram_codec.h"
@@ -42,6 +43,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     enum class WaitEnd { TIME, DONE, BYE, DEADLINE };
+    // What a referee word of the step does to the field after the move: a
+    // card, or else everybody back to the kick-off places.
+    struct FieldEffect {
+        bool card;
+        char side;
+        int unum;
+        bool red;
+    };
 
     bool start();
     bool writePortFile() const;
@@ -83,6 +92,7 @@ private:
     bool M_init_refused = false;              // --init-error used up
     int M_inits_without_team = 0;             // refused with no_such_team
     bool M_silent = false;                    // nothing more is sent
+    std::vector<FieldEffect> M_field_effects; // of the step being played
 };
 
 }  // namespace sim

@@ -1,0 +1,247 @@
+// type_accuracy: how well the coach finds out the opponents' player types.
+// Plays games of the coach program against sim_server, in which opponents
+// are substituted to every type in turn, and prints how many substitutions
+// the coach determined, how many wrongly, and how many cycles of play it
+// took.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/sim_server/server_data.h"
+#include "tools/type_accuracy/game_plan.h"
+#include "tools/type_accuracy/game_report.h"
+#include "tools/type_accuracy/game_runner.h"
+
+namespace {
+
+using namespace tolmo::accuracy;
+
+struct Options {
+    int games = 100;
+    long first_seed = 1;
+    long cycles = 6000;
+    int jobs = 2;
+    std::string work_dir;
+    std::string sim_server;
+    std::string coach;
+    bool details = false;
+    bool help = false;
+};
+
+void printUsage(std::ostream& os)
+{
+    os << "Usage: type_accuracy [options]\n"
+          "Plays games of the coach program against sim_server (synchronous mode, on\n"
+          "127.0.0.1). In each game every opponent is substituted before kick-off, each\n"
+          "to another type, and up to three more at stoppages; game after game the types\n"
+          "come in turn. Prints the opponents substituted, the share the coach determined,\n"
+          "the share it determined wrongly, the median and 90th percentile of the cycles\n"
+          "of play from a substitution to its determination, and how often the true type\n"
+          "was ruled out during the analysis.\n"
+          "\n"
+          "Options (--name value or --name=value):\n"
+          "  --games N          games to play (default 100)\n"
+          "  --seed N           seed of the first game; game g uses N + g (default 1)\n"
+          "  --cycles N         normal time of a game in cycles, 200 to 60000 (default 6000)\n"
+          "  --jobs N           games played at once, 1 to 16 (default 2)\n"
+          "  --work-dir DIR     keep every game's files in DIR (default: a temporary\n"
+          "                     folder, removed unless a game failed)\n"
+          "  --sim-server PATH  the simulated server (default: next to this program)\n"
+          "  --coach PATH       the coach program (default: sample_coach next to this program)\n"
+          "  --details          also print the outcome of every substitution\n"
+          "  --help             print this text\n"
+          "\n"
+          "Exit status: 0 when every game was played and no type was determined wrongly\n"
+          "nor ruled out wrongly, 1 when one was, 2 when a game could not be played or an\n"
+          "option is bad.\n";
+}
+
+bool readInt(std::string_view text, long min_value, long max_value, long* value)
+{
+    long v = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || v < min_value
+        || v > max_value) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg(argv[i]);
+        if (arg == "--help") {
+            options->help = true;
+            continue;
+        }
+        if (arg == "--details") {
+            options->details = true;
+            continue;
+        }
+        if (arg.substr(0, 2) != "--") {
+            std::cerr << "***ERROR*** type_accuracy: unexpected argument [" << arg << "]" << std::endl;
+            return false;
+        }
+        std::string_view name = arg.substr(2);
+        std::string_view value;
+        const std::size_t eq = name.find('=');
+        if (eq != std::string_view::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            std::cerr << "***ERROR*** type_accuracy: option [--" << name << "] needs a value" << std::endl;
+            return false;
+        }
+        long n = 0;
+        bool good = true;
+        if (name == "games") {
+            good = readInt(value, 1, 100000, &n);
+            options->games = static_cast<int>(n);
+        } else if (name == "seed") {
+            good = readInt(value, 0, 4294967295L, &n);
+            options->first_seed = n;
+        } else if (name == "cycles") {
+            good = readInt(value, 200, 60000, &n);
+            options->cycles = n;
+        } else if (name == "jobs") {
+            good = readInt(value, 1, 16, &n);
+            options->jobs = static_cast<int>(n);
+        } else if (name == "work-dir" || name == "sim-server" || name == "coach") {
+            good = !value.empty();
+            std::string& target = name == "work-dir" ? options->work_dir
+                                  : name == "sim-server" ? options->sim_server
+                                                         : options->coach;
+            target = std::string(value);
+        } else {
+            std::cerr << "***ERROR*** type_accuracy: unknown option [--" << name << "]" << std::endl;
+            return false;
+        }
+        if (!good) {
+            std::cerr << "***ERROR*** type_accuracy: bad value [" << value << "] for --" << name << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The folder of this program, where the build puts the other programs too.
+std::string ownDirectory()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, &options)) {
+        std::cerr << "Try type_accuracy --help" << std::endl;
+        return 2;
+    }
+    if (options.help) {
+        printUsage(std::cout);
+        return 0;
+    }
+
+    tolmo::sim::ServerData data;
+    if (!data.load(SIM_SERVER_DATA_DIR)) {
+        return 2;
+    }
+    PlanSettings plan_settings;
+    plan_settings.cycles = options.cycles;
+    plan_settings.player_types = data.playerTypeCount();
+    plan_settings.subs_max = data.params().subs_max;
+    plan_settings.first_seed = static_cast<std::uint32_t>(options.first_seed);
+    if (plan_settings.player_types < 11) {
+        std::cerr << "***ERROR*** type_accuracy: the server offers " << plan_settings.player_types
+                  << " player types; at least 11 are needed" << std::endl;
+        return 2;
+    }
+
+    RunSettings run;
+    const std::string own_dir = ownDirectory();
+    run.sim_server = options.sim_server.empty() ? own_dir + "/sim_server" : options.sim_server;
+    run.coach = options.coach.empty() ? own_dir + "/sample_coach" : options.coach;
+    const bool keep = !options.work_dir.empty();
+    if (keep) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.work_dir, ec);
+        run.work_dir = options.work_dir;
+    } else {
+        char pattern[] = "/tmp/type_accuracy-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            run.work_dir = pattern;
+        }
+    }
+    if (run.work_dir.empty() || !std::filesystem::is_directory(run.work_dir)) {
+        std::cerr << "***ERROR*** type_accuracy: cannot make the work folder [" << options.work_dir << "]"
+                  << std::endl;
+        return 2;
+    }
+
+    std::vector<GamePlan> plans;
+    for (int g = 0; g < options.games; ++g) {
+        plans.push_back(planGame(plan_settings, g));
+    }
+    std::vector<GameResult> results(plans.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < std::min(options.jobs, options.games); ++j) {
+        workers.emplace_back([&]() {
+            for (std::size_t g = next++; g < plans.size(); g = next++) {
+                results[g] = playGame(run, plans[g]);
+            }
+        });
+    }
+    for (std::thread& w : workers) {
+        w.join();
+    }
+
+    std::vector<Outcome> outcomes;
+    int failed = 0;
+    for (std::size_t g = 0; g < results.size(); ++g) {
+        if (!results[g].ok) {
+            ++failed;
+            std::cerr << "***ERROR*** type_accuracy: game " << g << " (seed " << plans[g].seed
+                      << "): " << results[g].error << "; its files are in " << results[g].dir << std::endl;
+            continue;
+        }
+        outcomes.insert(outcomes.end(), results[g].outcomes.begin(), results[g].outcomes.end());
+    }
+
+    std::cout << "type_accuracy: " << options.cycles << " cycles a game, seeds " << options.first_seed << " to "
+              << options.first_seed + options.games - 1 << "\n";
+    if (options.details) {
+        for (const Outcome& o : outcomes) {
+            printOutcome(std::cout, o);
+        }
+    }
+    const Summary summary = summarize(outcomes, options.games - failed);
+    printSummary(std::cout, summary);
+    std::cout.flush();
+
+    if (failed == 0 && !keep) {
+        std::error_code ec;
+        std::filesystem::remove_all(run.work_dir, ec);
+    }
+    if (failed > 0) {
+        return 2;
+    }
+    return summary.wrong > 0 || summary.true_type_ruled_out > 0 ? 1 : 0;
+}
