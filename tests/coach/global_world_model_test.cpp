@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/debug_log_capture.h"
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/audio_memory.h"
 #include "tolmo/common/logger.h"
@@ -83,36 +84,6 @@ protected:
     void setTime(const GameTime& time) { world.updateJustBeforeDecision(time); }
 
     GlobalWorldModel world;
-};
-
-// Collects the debug log's world-level lines of one test.
-class DebugLogCapture {
-public:
-    DebugLogCapture()
-        : M_path(testing::TempDir() + "global_world_model_test.log")
-    {
-        dlog.open(M_path);
-        dlog.setLogFlag(&M_time, Logger::WORLD, true);
-    }
-    ~DebugLogCapture()
-    {
-        dlog.close();
-        dlog.setLogFlag(nullptr, Logger::WORLD, false);
-        std::remove(M_path.c_str());
-    }
-
-    std::string text()
-    {
-        dlog.flush();
-        std::ifstream in(M_path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-private:
-    std::string M_path;
-    GameTime M_time{0, 0};
 };
 
 int countOf(const std::string& text, const std::string& piece)
@@ -331,7 +302,7 @@ TEST_F(GlobalWorldModelTest, OwnTypeChangeUsesUpAvailableType)
     world.setPlayerParam();
     ASSERT_EQ((std::vector<int>{1, 1, 2, 2, 3, 3}), world.availablePlayerTypeId());
 
-    DebugLogCapture log;
+    test::DebugLogCapture log(Logger::WORLD);
     world.setPlayerType(LEFT, 5, 3);
     EXPECT_EQ((std::vector<int>{1, 1, 2, 2, 3}), world.availablePlayerTypeId());
     world.setPlayerType(LEFT, 6, 3);
@@ -760,7 +731,7 @@ TEST_F(GlobalWorldModelTest, TeammateRecoveryFromWhatTheySaid)
     setMode("play_on", GameTime(5, 0));
     see(GameTime(5, 0), {"((p \"L\" 2) 0 0 0 0 0 0)", "((p \"L\" 3) 0 0 0 0 0 0)", "((p \"R\" 2) 0 0 0 0 0 0)"});
 
-    DebugLogCapture log;
+    test::DebugLogCapture log(Logger::WORLD);
     memory->setRecovery(2, 0.5, GameTime(5, 0));
     memory->setRecovery(12, 0.0, GameTime(5, 0));  // no such teammate
     memory->setRecovery(4, 0.0, GameTime(5, 0));   // not in view
@@ -824,7 +795,7 @@ TEST_F(GlobalWorldModelTest, CanSubstitute)
 
     world.init(LEFT, 14);
     world.setTeamName(LEFT, "Ours");
-    DebugLogCapture log;
+    test::DebugLogCapture log(Logger::WORLD);
 
     struct Row {
         int unum;

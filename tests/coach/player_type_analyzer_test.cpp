@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/debug_log_capture.h"
 #include "tests/support/test_data.h"
 #include "tolmo/coach/global_player_object.h"
 #include "tolmo/coach/global_visual_sensor.h"
@@ -737,41 +738,16 @@ TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForTheOthers)
     }
 }
 
-// Collects the analyzer's debug log lines of one test.
-class AnalyzerLog {
-public:
-    AnalyzerLog()
-        : M_path(testing::TempDir() + "player_type_analyzer_test.log")
-    {
-        dlog.open(M_path);
-        dlog.setLogFlag(&M_time, Logger::ANALYZER, true);
-    }
-    ~AnalyzerLog()
-    {
-        dlog.close();
-        dlog.setLogFlag(nullptr, Logger::ANALYZER, false);
-        std::remove(M_path.c_str());
-    }
-
-    std::vector<std::string> lines()
-    {
-        dlog.flush();
-        std::ifstream in(M_path);
-        std::vector<std::string> result;
-        for (std::string line; std::getline(in, line);) {
-            result.push_back(line);
-        }
-        return result;
-    }
-
-private:
-    std::string M_path;
-    GameTime M_time{0, 0};
-};
+// The last line logged so far; empty when there is none.
+std::string lastLine(test::DebugLogCapture& log)
+{
+    const std::vector<std::string> lines = log.lines();
+    return lines.empty() ? std::string() : lines.back();
+}
 
 TEST_F(PlayerTypeAnalyzerTest, LogsThePossibleTypesWhenTheyChange)
 {
-    AnalyzerLog log;
+    test::DebugLogCapture log(Logger::ANALYZER);
     Game game;
     game.substitute(7);
     const std::string prefix = "0 524288 M player_type_analyzer.cpp: ";
@@ -782,7 +758,7 @@ TEST_F(PlayerTypeAnalyzerTest, LogsThePossibleTypesWhenTheyChange)
     game.start(View{kBallAtRest, {them(7, Vector2D(1.1, 0.0))}});
     const View after_kick{{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)}, {them(7, Vector2D(1.1, 0.0), Vector2D(), 0.0, "k")}};
     game.show(after_kick);
-    EXPECT_EQ(prefix + "(analyze) opponent 7 possible types: 2 3 8 10 12 13 17", log.lines().back());
+    EXPECT_EQ(prefix + "(analyze) opponent 7 possible types: 2 3 8 10 12 13 17", lastLine(log));
     EXPECT_EQ(2u, log.lines().size());
 
     // Nothing changes, nothing is logged.
@@ -792,7 +768,7 @@ TEST_F(PlayerTypeAnalyzerTest, LogsThePossibleTypesWhenTheyChange)
 
 TEST_F(PlayerTypeAnalyzerTest, LogsTheDeterminedTypeAndTheRestart)
 {
-    AnalyzerLog log;
+    test::DebugLogCapture log(Logger::ANALYZER);
     const std::string prefix = "0 524288 M player_type_analyzer.cpp: ";
     struct Row {
         double dist;
@@ -808,7 +784,7 @@ TEST_F(PlayerTypeAnalyzerTest, LogsTheDeterminedTypeAndTheRestart)
         game.substitute(7);
         game.start(View{kBallAtRest, {them(7, Vector2D(row.dist, 0.0))}});
         game.show(View{{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)}, {them(7, Vector2D(row.dist, 0.0), Vector2D(), 0.0, "k")}});
-        EXPECT_EQ(prefix + row.line, log.lines().back());
+        EXPECT_EQ(prefix + row.line, lastLine(log));
     }
 }
 

@@ -42,11 +42,6 @@ long long normalGameLength()
     return half_cycles * sp.nrNormalHalfs();
 }
 
-// Whether `now` is the number right after `last`.
-bool follows(long now, long last)
-{
-    return last < LONG_MAX && now == last + 1;
-}
 
 }  // namespace
 

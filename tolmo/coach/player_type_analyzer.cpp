@@ -154,8 +154,8 @@ void PlayerTypeAnalyzer::update()
     }
     M_opponent_type_used_count.resize(n, 0);
 
-    const bool consecutive = now.cycle() == M_last_time.cycle() + 1
-        || now.stopped() == M_last_time.stopped() + 1;
+    const bool consecutive = follows(now.cycle(), M_last_time.cycle())
+        || follows(now.stopped(), M_last_time.stopped());
     M_last_time = now;
     if (!consecutive) {
         updateLastData();

@@ -3,6 +3,7 @@
 #ifndef TOLMO_COMMON_GAME_TIME_H
 #define TOLMO_COMMON_GAME_TIME_H
 
+#include <climits>
 #include <ostream>
 
 namespace tolmo {
@@ -28,6 +29,13 @@ private:
     long M_cycle;
     long M_stopped;
 };
+
+// Whether the count `now` comes right after `last` (a cycle or a stopped
+// count); safe for any two values.
+inline bool follows(long now, long last)
+{
+    return last < LONG_MAX && now == last + 1;
+}
 
 // Written as "[cycle, stopped]".
 inline std::ostream& operator<<(std::ostream& os, const GameTime& t)
