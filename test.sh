@@ -42,7 +42,7 @@ check_installed_package() {
   port=$(cat "$work/port" 2>/dev/null || true)
   if [ -z "$port" ] \
     || ! timeout 60 "$work/build/stoppage_coach" --host 127.0.0.1 --port "$port" --log_dir "$work" \
-      > "$work/coach.out" 2>&1; then
+      --debug_server_logging > "$work/coach.out" 2>&1; then
     kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
     echo "the example coach failed; its output:"
@@ -51,7 +51,8 @@ check_installed_package() {
   fi
   status_server=0
   wait "$server_pid" || status_server=$?
-  if [ "$status_server" -ne 0 ] || ! grep -Eq '^stoppage_coach: decisions [1-9][0-9]*, stoppages [1-9]' "$work/coach.out"; then
+  if [ "$status_server" -ne 0 ] || ! grep -Eq '^stoppage_coach: decisions [1-9][0-9]*, stoppages [1-9]' "$work/coach.out" \
+    || ! grep -q '(message "stoppages=[1-9][0-9]*/") (circle ' "$work"/*-coach.dcl; then
     echo "the example game did not finish as expected (server status $status_server):"
     cat "$work/coach.out" "$work/server.out"
     return 1

@@ -50,5 +50,6 @@ bool SampleCoach::initImpl(tolmo::CmdLineParser& cmd_parser)
 
 void SampleCoach::actionImpl()
 {
+    debugClient().addMessage("Cycle=%ld", world().time().cycle());
     tolmo::dlog.addText(tolmo::Logger::TEAM, "Cycle=%ld", world().time().cycle());
 }

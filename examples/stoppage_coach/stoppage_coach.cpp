@@ -5,6 +5,7 @@
 
 #include "tolmo/coach/global_world_model.h"
 #include "tolmo/common/audio_memory.h"
+#include "tolmo/geometry/circle_2d.h"
 
 int ItemCounter::parse(int sender, const double&, const char* msg, const tolmo::GameTime&)
 {
@@ -53,6 +54,12 @@ void StoppageCoach::actionImpl()
                   << wm.ballPos().y << ")" << std::endl;
     }
     M_last_mode = mode.type();
+
+    // Shown on a debug display with --debug_server_connect and written to
+    // <log_dir>/<team>-coach.dcl with --debug_server_logging; ignored
+    // without either.
+    debugClient().addMessage("stoppages=%d", M_stoppages);
+    debugClient().addCircle(tolmo::Circle2D(wm.ballPos(), 2.0));
 }
 
 void StoppageCoach::printSummary(std::ostream& os) const

@@ -1,6 +1,7 @@
 // A team's own coach: it watches the play modes, counts the stoppages and
 // whose set play each one is, notes where the ball was when play stopped,
-// and counts the say items it hears from its players.
+// counts the say items it hears from its players, and draws the ball and the
+// count of stoppages for a debug display.
 #ifndef STOPPAGE_COACH_H
 #define STOPPAGE_COACH_H
 

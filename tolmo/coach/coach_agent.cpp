@@ -11,7 +11,7 @@
 namespace tolmo {
 
 CoachAgent::CoachAgent()
-    : M_impl(new Impl(*this)), M_config(), M_worldmodel(), M_team_graphic_ok_set()
+    : M_impl(new Impl(*this)), M_config(), M_debug_client(), M_worldmodel(), M_team_graphic_ok_set()
 {
     M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
 }

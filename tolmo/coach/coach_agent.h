@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tolmo/coach/coach_config.h"
+#include "tolmo/coach/coach_debug_client.h"
 #include "tolmo/coach/global_world_model.h"
 #include "tolmo/network/soccer_agent.h"
 
@@ -39,6 +40,11 @@ public:
     // The coach's clock: the time of the latest server message.
     const GameTime& currentTime() const;
     const GlobalWorldModel& world() const { return M_worldmodel; }
+    // The drawings of this cycle for a debug server or the ".dcl" file: a
+    // concrete coach adds text and shapes to it in actionImpl(), and the
+    // agent sends or writes them at the end of the decision. Additions are
+    // ignored unless debug_server_connect or debug_server_logging is on.
+    CoachDebugClient& debugClient() { return M_debug_client; }
     const TeamGraphicOKSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
     const CoachAudioSensor& audioSensor() const;
     const GlobalVisualSensor& visualSensor() const;
@@ -87,6 +93,7 @@ private:
 
     std::unique_ptr<Impl> M_impl;
     CoachConfig M_config;
+    CoachDebugClient M_debug_client;
     GlobalWorldModel M_worldmodel;
     TeamGraphicOKSet M_team_graphic_ok_set;
 };

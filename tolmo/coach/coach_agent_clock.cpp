@@ -173,7 +173,8 @@ void CoachAgent::action()
         client()->printOfflineThink();
     }
     M_worldmodel.updateJustBeforeDecision(M_impl->M_current_time);
-    if (M_impl->M_current_time != M_impl->M_last_decision_time) {
+    const bool decided = M_impl->M_current_time != M_impl->M_last_decision_time;
+    if (decided) {
         actionImpl();
         M_impl->M_last_decision_time = M_impl->M_current_time;
     }
@@ -182,11 +183,21 @@ void CoachAgent::action()
         sendCommand(CoachDoneCommand());
         M_impl->M_think_received = false;
     }
-    M_impl->printDebug();
+    M_impl->printDebug(decided);
 }
 
-void CoachAgent::Impl::printDebug()
+void CoachAgent::Impl::printDebug(bool decided)
 {
+    if (config().debugServerConnect() || config().debugServerLogging()) {
+        // A "(think)" repeated within one time must not send a second,
+        // empty view of that time over the decision's drawings, nor write
+        // the step to the file again.
+        if (decided) {
+            debugClient().writeAll(world());
+        }
+    } else {
+        debugClient().clear();
+    }
     dlog.flush();
 }
 

@@ -49,6 +49,7 @@ public:
 
     BasicClient* client() const { return M_agent.client(); }
     const CoachConfig& config() const { return M_agent.M_config; }
+    CoachDebugClient& debugClient() { return M_agent.M_debug_client; }
     GlobalWorldModel& world() { return M_agent.M_worldmodel; }
     const GlobalWorldModel& world() const { return M_agent.M_worldmodel; }
     void markNotAlive() const
@@ -70,6 +71,8 @@ public:
     void initDebug();
     bool openOfflineLog();
     bool openDebugLog();
+    // Opens the debug client's ".dcl" file in log_dir; a failure only warns.
+    void openDebugClientFile();
     void sendSettingCommands();
     void sendByeCommand();
 
@@ -80,7 +83,11 @@ public:
     bool analyzeCycle(const char* msg, bool by_see_global);
     void updateCurrentTime(long cycle, bool by_see_global);
     void updateServerStatus();
-    void printDebug();
+    // The end of a decision: this cycle's drawings go to the debug server
+    // and file, then the debug log is flushed. `decided` tells whether
+    // actionImpl() ran in this call; a repeated call for a time already
+    // decided leaves the drawings for the next decision.
+    void printDebug(bool decided);
 
     // --- the analyzers (coach_agent_dispatch.cpp), each given the whole
     // message

@@ -191,7 +191,11 @@ void CoachAgent::Impl::sendSettingCommands()
 void CoachAgent::Impl::initDebug()
 {
     if (client() && client()->clientMode() == BasicClient::ONLINE) {
-        // The debug server connection comes with the debug client.
+        if (config().debugServerConnect()) {
+            // A failure prints its own line; the game goes on without the
+            // debug server.
+            (void)debugClient().connect(config().debugServerHost(), config().debugServerPort());
+        }
         if (config().offlineLogging()) {
             // Opened again: the init reply being processed becomes the
             // first line.
@@ -200,6 +204,9 @@ void CoachAgent::Impl::initDebug()
     }
     if (config().debug()) {
         openDebugLog();
+    }
+    if (config().debugServerLogging()) {
+        openDebugClientFile();
     }
 }
 
@@ -212,6 +219,15 @@ bool CoachAgent::Impl::openOfflineLog()
         return false;
     }
     return true;
+}
+
+void CoachAgent::Impl::openDebugClientFile()
+{
+    if (!debugClient().open(config().logDir(), config().teamName())) {
+        // The game goes on, but the file that was asked for is missing.
+        std::cerr << config().teamName() << " coach: ***WARNING*** Failed to open the debug server log file ["
+                  << logPath(config().logDir(), config().teamName(), ".dcl") << "]" << std::endl;
+    }
 }
 
 bool CoachAgent::Impl::openDebugLog()
