@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "tolmo/coach/global_player_object.h"
@@ -154,8 +155,11 @@ void PlayerTypeAnalyzer::update()
     }
     M_opponent_type_used_count.resize(n, 0);
 
-    const bool consecutive = now.cycle() == M_last_time.cycle() + 1
-        || now.stopped() == M_last_time.stopped() + 1;
+    // Written so that the largest times cannot overflow.
+    const auto next = [](long later, long earlier) {
+        return earlier < std::numeric_limits<long>::max() && later == earlier + 1;
+    };
+    const bool consecutive = next(now.cycle(), M_last_time.cycle()) || next(now.stopped(), M_last_time.stopped());
     M_last_time = now;
     if (!consecutive) {
         updateLastData();
