@@ -13,8 +13,11 @@ cmake --build build -j 2 --target sample_coach sim_server
 work=$(mktemp -d /tmp/tolmo-demo-XXXXXX)
 echo "== demo files in $work"
 
-./build/sim_server --port 0 --port-file "$work/port" --mode sync \
-  --transcript "$work/transcript.txt" --max-seconds 60 > "$work/server.out" 2>&1 &
+# half_time 5 (seconds of 100 ms cycles) makes normal time the scenario's
+# 2 x 50 cycles, so every stoppage after kick-off lies in the last 500
+# cycles, where the coach replaces tired players.
+./build/sim_server --port 0 --port-file "$work/port" --mode sync --param half_time=5 \
+  --transcript "$work/transcript.txt" --record-replies --max-seconds 60 > "$work/server.out" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true' EXIT
 
@@ -28,13 +31,14 @@ echo "== simulated server listening on 127.0.0.1:$port"
 echo "== sample_coach"
 status=0
 ./build/sample_coach --host 127.0.0.1 --port "$port" --log_dir "$work" \
-  --offline_logging --debug --debug_team || status=$?
+  --use_team_graphic on --offline_logging --debug --debug_team || status=$?
 wait "$server_pid" || true
 trap - EXIT
 
 echo
-echo "== what the simulated server saw"
-cat "$work/server.out"
+echo "== what the simulated server saw (team graphic tiles counted, not shown)"
+grep -v ' coach (team_graphic ' "$work/server.out" || true
+echo "sim_server: $(grep -c ' coach (team_graphic .* -> (ok team_graphic ' "$work/server.out" || true) team graphic tiles accepted"
 echo
 echo "== the coach's commands (first and last lines of $work/transcript.txt)"
 head -n 3 "$work/transcript.txt"

@@ -745,12 +745,70 @@ TEST_F(GlobalWorldModelTest, TeammateRecoveryFromWhatTheySaid)
     EXPECT_EQ(1, countOf(text, "sender=4 recovery=0.500"));
     EXPECT_EQ(0, countOf(text, "(updateTeammateStamina) sender=12"));
 
-    // Only what was heard at the current time counts.
+    // Each value is taken once: the next decision without new words
+    // changes nothing, however the recovery changed meanwhile.
+    world.setPlayerType(LEFT, 2, 0);
+    ASSERT_DOUBLE_EQ(1.0, world.teammate(2)->recovery());
+    world.updateJustBeforeDecision(GameTime(6, 0));
+    EXPECT_DOUBLE_EQ(1.0, world.teammate(2)->recovery());
+    EXPECT_EQ(1, countOf(log.text(), "(updateTeammateStamina) sender=2 "));
+
+    // What was heard after a decision counts at the next one.
     memory->setRecovery(3, 0.0, GameTime(6, 0));
     world.updateJustBeforeDecision(GameTime(7, 0));
-    EXPECT_DOUBLE_EQ(1.0, world.teammate(3)->recovery());
-    world.updateJustBeforeDecision(GameTime(6, 0));
     EXPECT_DOUBLE_EQ(0.5, world.teammate(3)->recovery());
+}
+
+// In a stoppage the clock moves only with the views, so what the players say
+// in a step carries the time of the step before; it counts all the same, at
+// the step's decision, and once.
+TEST_F(GlobalWorldModelTest, RecoveryHeardInAStoppedStepCountsOnce)
+{
+    setServerParams("(recover_init 1.0)(recover_min 0.5)");
+    world.init(LEFT, 14);
+    auto memory = std::make_shared<AudioMemory>();
+    world.setAudioMemory(memory);
+    setMode("kick_in_l", GameTime(40, 0));
+    const std::vector<std::string> players = {"((p \"L\" 3) 0 0 0 0 0 0)", "((p \"L\" 7) 0 0 0 0 0 0)"};
+    DebugLogCapture log;
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, double>> heard;  // sender and rate, heard before the view
+        GameTime heard_at;
+        GameTime decision;
+        std::string lines;  // the decision's log lines
+    } steps[] = {
+        {"heard before the view of the stopped step", {{7, 0.2}}, GameTime(40, 0), GameTime(40, 1),
+         "(updateTeammateStamina) sender=7 recovery=0.600\n"},
+        {"nothing new", {}, GameTime(40, 0), GameTime(40, 2), ""},
+        {"two more at one time", {{3, 0.0}, {7, 1.0}}, GameTime(40, 2), GameTime(40, 3),
+         "(updateTeammateStamina) sender=3 recovery=0.500\n(updateTeammateStamina) sender=7 recovery=1.000\n"},
+        {"one more at the time already taken", {{3, 0.6}}, GameTime(40, 2), GameTime(40, 4),
+         "(updateTeammateStamina) sender=3 recovery=0.800\n"},
+    };
+    std::size_t seen = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const auto& h : step.heard) {
+            memory->setRecovery(h.first, h.second, step.heard_at);
+        }
+        see(step.decision, players);
+        world.updateJustBeforeDecision(step.decision);
+        std::string lines;
+        const std::string text = log.text();
+        std::istringstream is(text.substr(seen));
+        seen = text.size();
+        for (std::string line; std::getline(is, line);) {
+            const std::string::size_type at = line.find("(updateTeammateStamina)");
+            if (at != std::string::npos) {
+                lines += line.substr(at) + "\n";
+            }
+        }
+        EXPECT_EQ(step.lines, lines);
+    }
+    EXPECT_DOUBLE_EQ(0.8, world.teammate(3)->recovery());
+    EXPECT_DOUBLE_EQ(1.0, world.teammate(7)->recovery());
 }
 
 TEST_F(GlobalWorldModelTest, RecoveryResetBeforeKickOffOfEachHalf)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/coach_output.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
@@ -162,7 +163,7 @@ TEST_F(CoachEndToEnd, PlaysAWholeSynchronousGame)
     EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
     // A well-formed game leaves nothing on the error stream: no missed
     // cycles, no unknown messages, no parse errors.
-    EXPECT_EQ(readFile(coachErrPath()), "");
+    EXPECT_EQ(coachErrors(coachErrPath()), "");
 }
 
 TEST_F(CoachEndToEnd, PlaysTheDefaultGameCleanly)
@@ -174,7 +175,7 @@ TEST_F(CoachEndToEnd, PlaysTheDefaultGameCleanly)
     ASSERT_GT(port, 0);
     startCoach(port);
     EXPECT_EQ(finishCoach(), 0);
-    EXPECT_EQ(readFile(coachErrPath()), "");
+    EXPECT_EQ(coachErrors(coachErrPath()), "");
     EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 
@@ -282,8 +283,11 @@ TEST_F(CoachEndToEnd, ReplaysRealServerGames)
                                        coachOutPath(), coachErrPath()));
         EXPECT_EQ(finishCoach(), 0);
         EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
-        for (const std::string& line : readLines(coachErrPath())) {
-            EXPECT_NE(line.find("new freeform allowed"), std::string::npos) << line;
+        // The recorded games have only a few of our players in view.
+        for (const std::string& line : coachErrorLines(coachErrPath())) {
+            EXPECT_TRUE(line.find("new freeform allowed") != std::string::npos
+                        || line.find(" does not exist. skip first substitution.") != std::string::npos)
+                << line;
         }
         const std::string log = M_dir + "/Quenda_base-coach.log";
         EXPECT_GT(countDecisions(log, 0), 5);  // once per stopped step before kick-off

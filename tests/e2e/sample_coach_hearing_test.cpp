@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/coach_output.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
@@ -65,8 +66,11 @@ TEST(SampleCoachHearing, EveryItemKindReachesItsParser)
                        dir + "/coach.out", dir + "/coach.err");
     ASSERT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
     EXPECT_EQ(0, coach.exitStatus());
-    for (const std::string& line : readLines(dir + "/coach.err")) {
-        EXPECT_NE(std::string::npos, line.find("new freeform allowed")) << line;
+    // The log has only one of our players in view.
+    for (const std::string& line : coachErrorLines(dir + "/coach.err")) {
+        EXPECT_TRUE(line.find("new freeform allowed") != std::string::npos
+                    || line.find(" does not exist. skip first substitution.") != std::string::npos)
+            << line;
     }
 
     const std::string debug_log = readFile(dir + "/Quenda_base-coach.log");

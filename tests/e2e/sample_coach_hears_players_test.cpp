@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/coach_output.h"
 #include "tests/support/process.h"
 
 namespace tolmo {
@@ -68,7 +69,7 @@ protected:
                            M_dir + "/coach.out", M_dir + "/coach.err");
         ASSERT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
         EXPECT_EQ(coach.exitStatus(), 0);
-        EXPECT_EQ(readFile(M_dir + "/coach.err"), "");
+        EXPECT_EQ(coachErrors(M_dir + "/coach.err"), "");
         ASSERT_TRUE(server.wait(kStartTimeoutMs));
         EXPECT_EQ(server.exitStatus(), 0) << readFile(M_dir + "/server.err");
         M_log = readLines(M_dir + "/Quenda_base-coach.log");

@@ -22,6 +22,7 @@ class CoachAudioSensor;
 class CoachCommand;
 class GlobalVisualSensor;
 class SayMessageParser;
+class TeamGraphic;
 
 class CoachAgent : public SoccerAgent {
 public:
@@ -62,6 +63,11 @@ public:
     bool doChangePlayerType(int unum, int type);
     bool doChangePlayerTypes(const std::vector<std::pair<int, int>>& types);
     bool doSayFreeform(const std::string& msg);
+    // Sends tile (x, y) of the graphic straight through the client. At most
+    // max_team_graphic_per_cycle calls per coach time get through; every
+    // further call in that time returns false without sending. A tile that
+    // the graphic does not hold is reported and not sent.
+    bool doTeamGraphic(int x, int y, const TeamGraphic& graphic);
 
     // Dispatches one server message.
     void parse(const char* msg);

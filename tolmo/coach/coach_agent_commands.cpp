@@ -11,6 +11,7 @@
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/protocol_version.h"
 #include "tolmo/common/server_param.h"
+#include "tolmo/common/team_graphic.h"
 
 namespace tolmo {
 
@@ -85,6 +86,28 @@ bool CoachAgent::doSayFreeform(const std::string& msg)
     }
     M_worldmodel.incFreeformSendCount();
     const std::string text = "(say (freeform \"" + msg + "\"))";
+    return client() && client()->sendMessage(text.c_str()) > 0;
+}
+
+bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& graphic)
+{
+    Impl& impl = *M_impl;
+    if (impl.M_current_time != impl.M_team_graphic_send_time) {
+        impl.M_team_graphic_send_count = 0;
+    }
+    impl.M_team_graphic_send_time = impl.M_current_time;
+    // The calls after the limit keep failing until the time changes.
+    if (impl.M_team_graphic_send_count >= M_config.maxTeamGraphicPerCycle()) {
+        return false;
+    }
+    ++impl.M_team_graphic_send_count;
+
+    const std::string text = graphic.tileCommand(x, y);
+    if (text.empty()) {
+        impl.prefix(std::cerr) << " ***WARNING*** The xpm tile (" << x << "," << y
+                               << ") does not found in the team graphic." << std::endl;
+        return false;
+    }
     return client() && client()->sendMessage(text.c_str()) > 0;
 }
 

@@ -40,6 +40,10 @@ public:
     GameTime M_last_decision_time{-1, 0};
     // The coach's clock: the time of the latest server message.
     GameTime M_current_time{0, 0};
+    // The coach time of the last team graphic tile offered, and how many
+    // tiles were offered in that time.
+    GameTime M_team_graphic_send_time{-1, 0};
+    int M_team_graphic_send_count = 0;
     // The play mode as the referee last announced it.
     GameMode M_game_mode;
     GlobalVisualSensor M_visual_sensor;

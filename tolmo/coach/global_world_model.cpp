@@ -61,7 +61,9 @@ GlobalWorldModel::GlobalWorldModel()
       M_freeform_allowed_count(ServerParam::instance().sayCoachCntMax()),
       M_freeform_send_count(0),
       M_freeform_granted_cycle(0),
-      M_training_time(-1, 0)
+      M_training_time(-1, 0),
+      M_recovery_taken_time(-1, 0),
+      M_recovery_taken_count(0)
 {
     std::fill(std::begin(M_player_type_id_left), std::end(M_player_type_id_left), 0);
     std::fill(std::begin(M_player_type_id_right), std::end(M_player_type_id_right), 0);
@@ -378,18 +380,29 @@ void GlobalWorldModel::updateTeammateStamina()
 {
     const ServerParam& sp = ServerParam::instance();
 
+    // What was heard since the last call: the memory keeps the values of
+    // one time, and more may have come at the time already taken.
+    std::size_t first = 0;
+    std::size_t end = 0;
+    if (M_audio_memory) {
+        end = M_audio_memory->recovery().size();
+        if (M_audio_memory->recoveryTime() == M_recovery_taken_time) {
+            first = std::min(M_recovery_taken_count, end);
+        }
+        M_recovery_taken_time = M_audio_memory->recoveryTime();
+        M_recovery_taken_count = end;
+    }
+
     if (M_time.cycle() < normalGameLength() && M_game_mode.type() == GameMode::BeforeKickOff) {
+        // The values heard before the kick-off are left behind with it.
         for (GlobalPlayerObject& p : M_players) {
             p.setRecovery(sp.recoverInit());
         }
         return;
     }
 
-    if (!M_audio_memory || M_audio_memory->recoveryTime() != M_time) {
-        return;
-    }
-
-    for (const AudioMemory::Recovery& heard : M_audio_memory->recovery()) {
+    for (std::size_t i = first; i < end; ++i) {
+        const AudioMemory::Recovery& heard = M_audio_memory->recovery()[i];
         if (!validUnum(heard.sender)) {
             continue;
         }

@@ -93,7 +93,9 @@ public:
     // A view that does not follow the last one is reported and merged.
     void updateAfterSeeGlobal(const GlobalVisualSensor& sensor, const GameTime& current);
     // Stores the time and updates our players' recovery: reset before the
-    // kick-off of each half, otherwise taken from what they said this cycle.
+    // kick-off of each half, otherwise taken from what they said since the
+    // previous call (each heard value once). In a step in which the clock
+    // stands still the players' words carry the time of the step before.
     void updateJustBeforeDecision(const GameTime& current);
     void incFreeformSendCount() { ++M_freeform_send_count; }
 
@@ -213,6 +215,10 @@ private:
     // The cycle whose period end last added to the free-form allowance.
     long M_freeform_granted_cycle;
     GameTime M_training_time;
+    // The heard recovery values already taken: the memory's time of them
+    // and how many of that time.
+    GameTime M_recovery_taken_time;
+    std::size_t M_recovery_taken_count;
 
     // Scratch space of updatePlayers, kept between views.
     PlayerCont M_merged_players;
