@@ -8,6 +8,7 @@
 
 #include "fastest_type.h"
 #include "tolmo/common/audio_memory.h"
+#include "tolmo/common/game_mode.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/player_type.h"
@@ -105,8 +106,10 @@ void SampleCoach::actionImpl()
     debugClient().addMessage("Cycle=%ld", world().time().cycle());
     tolmo::dlog.addText(tolmo::Logger::TEAM, "Cycle=%ld", world().time().cycle());
 
-    if (world().time().cycle() == 0 && config().useTeamGraphic()
-        && M_team_graphic.tiles().size() != teamGraphicOKSet().size()) {
+    // The server takes tiles only before the kick-off, so none is offered
+    // once the kick-off word has come, although the clock is still at 0.
+    if (world().time().cycle() == 0 && world().gameMode().type() == tolmo::GameMode::BeforeKickOff
+        && config().useTeamGraphic() && M_team_graphic.tiles().size() != teamGraphicOKSet().size()) {
         sendTeamGraphic();
     }
     doSubstitute();

@@ -492,7 +492,12 @@ TEST_F(SampleCoachTest, NoTeamGraphicAfterKickOffOrWhenOff)
     parse(view(0, ourTeam()));
     decide();
     EXPECT_EQ(sentWith("(team_graphic").size(), 10u);
+    // The kick-off word comes while the clock still stands at cycle 0; the
+    // server takes tiles only before the kick-off.
     parse("(hear 0 referee kick_off_l)");
+    parse(view(0, ourTeam()));
+    decide();
+    EXPECT_TRUE(sentWith("(team_graphic").empty());
     parse("(hear 0 referee play_on)");
     parse(view(1, ourTeam()));
     decide();

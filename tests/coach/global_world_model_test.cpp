@@ -770,7 +770,7 @@ TEST_F(GlobalWorldModelTest, RecoveryHeardInAStoppedStepCountsOnce)
     world.setAudioMemory(memory);
     setMode("kick_in_l", GameTime(40, 0));
     const std::vector<std::string> players = {"((p \"L\" 3) 0 0 0 0 0 0)", "((p \"L\" 7) 0 0 0 0 0 0)"};
-    DebugLogCapture log;
+    test::DebugLogCapture log(Logger::WORLD);
 
     const struct {
         const char* what;
