@@ -65,10 +65,11 @@ struct Printed {
     std::string err;
 };
 
+// Six significant digits, as the server prints.
 std::string num(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof(buf), "%.6f", v);
+    std::snprintf(buf, sizeof(buf), "%g", v);
     return buf;
 }
 
@@ -508,6 +509,39 @@ TEST_F(PlayerTypeAnalyzerTest, DecayContradictionsAfterTurnKickOrTackle)
         game.start(View{kBallAtRest, {them(7, kRest, Vector2D(0.5, 0.0))}});
         game.show(View{kBallAtRest, {them(7, kRest + Vector2D(0.5, 0.0), Vector2D(0.2, 0.0), row.body_after,
                                           row.flags)}});
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, DecayTestAllowsForTheRoundingOfThePrintedValues)
+{
+    // Turns of simulated players whose noise came close to its limit: the
+    // printed velocities put the noise of the true type a few 1e-7 above it.
+    struct Row {
+        const char* what;
+        P before;
+        P after;
+        Ids ruled_out;
+    };
+    const P turning_6 = them(7, Vector2D(18.8294, -0.11516), Vector2D(-0.239734, -0.0204155), 180.0);
+    const P turning_8 = them(7, Vector2D(-7.33399, -15.7752), Vector2D(0.118523, 0.0710483), -39.0);
+    const Row rows[] = {
+        {"type 6", turning_6, them(7, Vector2D(18.5676, -0.125911), Vector2D(-0.0839257, -0.00344716), -160.0),
+         {0, 1, 3, 4, 7, 8, 9, 10, 11, 12, 13, 15, 17}},
+        {"type 6, velocity off by more than its rounding", turning_6,
+         them(7, Vector2D(18.5676, -0.125911), Vector2D(-0.0839277, -0.00344716), -160.0),
+         {0, 1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17}},
+        // Type 11 turns less than that at his speed.
+        {"type 8", turning_8, them(7, Vector2D(-7.20535, -15.6947), Vector2D(0.0531002, 0.0332164), 66.0),
+         {0, 1, 2, 3, 5, 6, 7, 10, 11, 13, 14, 16, 17}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game;
+        game.substitute(7);
+        game.start(View{kBallAtRest, {row.before}});
+        game.show(View{kBallAtRest, {row.after}});
+        EXPECT_TRUE(game.opponent(7).turned());
         EXPECT_EQ(row.ruled_out, game.ruledOut(7));
     }
 }

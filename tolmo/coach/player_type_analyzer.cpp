@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "tolmo/coach/global_player_object.h"
@@ -70,6 +71,28 @@ void ruleOut(std::vector<int>& flags, Pred contradicts)
             flags[static_cast<std::size_t>(id)] = 1;
         }
     }
+}
+
+// The server prints every value of a view and of a player type with six
+// significant digits: the printed value is off by at most half a unit in its
+// sixth digit. Zero is printed only for zero; a value that is not finite
+// could be anything.
+double printedError(double v)
+{
+    const double a = std::fabs(v);
+    if (a == 0.0) {
+        return 0.0;
+    }
+    if (!std::isfinite(a)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0);
+}
+
+// The largest error of a printed vector's length.
+double printedError(const Vector2D& v)
+{
+    return std::hypot(printedError(v.x), printedError(v.y));
 }
 
 int ruledOutCount(const std::vector<int>& flags)
@@ -581,13 +604,18 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
         }
         const Vector2D& prev_vel = d.M_vel;
         const Vector2D& vel = p->vel();
+        const double prev_speed = prev_vel.r();
+        const double prev_vel_error = printedError(prev_vel);
+        const double vel_error = printedError(vel);
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
             const double decay = type.playerDecay();
-            Vector2D e = vel - decay * prev_vel;
-            if (std::fabs(decay) > 1.0e-6) {
-                e /= decay;
-            }
-            return e.r() > noise + 1.0e-7;
+            const double divisor = std::fabs(decay) > 1.0e-6 ? decay : 1.0;
+            // e is the noise of the step; the printed velocities and decay
+            // make it and its limit uncertain by this much.
+            const Vector2D e = (vel - decay * prev_vel) / divisor;
+            const double slack = (vel_error + printedError(decay) * (1.0 + rand) * prev_speed) / std::fabs(divisor)
+                + (1.0 + rand) * prev_vel_error;
+            return e.r() > noise + slack;
         });
     }
 }
