@@ -111,6 +111,11 @@ TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
     const Row rows[] = {
         {"1", 'l'},
         {"2", 'r'},
+        // Opponent 9 keeps the speed of his previous type into the first step
+        // after his substitution at cycle 751.
+        {"118", 'l'},
+        // Opponent 11 reaches a speed that noise built up over many steps.
+        {"119", 'r'},
         // The noise of a turn reached its limit within the rounding of the view.
         {"128", 'l'},
         {"157", 'r'},

@@ -26,6 +26,10 @@ namespace {
 // change is taken for a turn command.
 constexpr double kTurnThreshold = 3.5;
 
+// Past this many steps with one type the speed a player may have carried
+// over from his previous type is gone from the speed test.
+constexpr int kMaxStepsWithType = 1000;
+
 // Beyond this distance from every other player now a collision in the last
 // step is ruled out; the server's collision can leave a pair a little more
 // than two player sizes apart in the view after it.
@@ -95,6 +99,33 @@ double printedError(const Vector2D& v)
     return std::hypot(printedError(v.x), printedError(v.y));
 }
 
+// A value of a player type as large as its printed form allows.
+double withPrintedError(double v)
+{
+    return v + printedError(v);
+}
+
+// The largest speed (after the decay, as a view shows it) a player of a type
+// can have after `steps` >= 1 steps with it, whatever speed he had before:
+// each step adds at most the dash (accel_max) and stays within speed_max,
+// then the noise adds up to rand of it and the decay scales it. The first
+// step leaves at most q * speed_max, with q = (1 + rand) * decay; from there
+// the bound falls by the factor q a step towards q * accel_max / (1 - q),
+// the most that noise pushing the same way step after step can build up.
+double speedBound(double decay, double speed_max, double accel_max, double rand, int steps)
+{
+    const double q = (1.0 + rand) * std::fabs(decay);
+    const double first = q * speed_max;
+    if (!(q < 1.0)) {
+        return first;
+    }
+    const double built_up = q * accel_max / (1.0 - q);
+    if (first <= built_up) {
+        return first;
+    }
+    return built_up + std::pow(q, steps - 1) * (first - built_up);
+}
+
 int ruledOutCount(const std::vector<int>& flags)
 {
     return static_cast<int>(std::count_if(flags.begin(), flags.end(), [](int f) { return f != 0; }));
@@ -133,7 +164,8 @@ PlayerTypeAnalyzer::Data::Data()
       M_vel(0.0, 0.0),
       M_body(UNKNOWN_BODY),
       M_invalid_flags(static_cast<std::size_t>(playerTypeCount()), 0),
-      M_type(Hetero_Default)
+      M_type(Hetero_Default),
+      M_steps_with_type(kMaxStepsWithType)
 {
 }
 
@@ -177,11 +209,12 @@ void PlayerTypeAnalyzer::update()
     }
     M_opponent_type_used_count.resize(n, 0);
 
-    const bool consecutive = now.cycle() == M_last_time.cycle() + 1
-        || now.stopped() == M_last_time.stopped() + 1;
+    const long last_cycle = M_last_time.cycle();
+    const bool consecutive = now.cycle() == last_cycle + 1 || now.stopped() == M_last_time.stopped() + 1;
     M_last_time = now;
     if (!consecutive) {
         updateLastData();
+        countStepsWithType(last_cycle);
         return;
     }
 
@@ -204,6 +237,26 @@ void PlayerTypeAnalyzer::update()
     }
 
     updateLastData();
+    countStepsWithType(last_cycle);
+}
+
+void PlayerTypeAnalyzer::countStepsWithType(long last_cycle)
+{
+    const long cycle = M_last_time.cycle();
+    if (cycle <= last_cycle) {
+        return;
+    }
+    // Every cycle between two views is a step played; written so that no
+    // far-off time overflows.
+    const int advanced = last_cycle < 0 || cycle - kMaxStepsWithType > last_cycle
+        ? kMaxStepsWithType
+        : static_cast<int>(cycle - last_cycle);
+    for (Data& d : M_opponent_data) {
+        // The first view after a change of type: whether the step before it
+        // was played with the new type is not known.
+        d.M_steps_with_type =
+            d.M_steps_with_type < 0 ? 0 : std::min(d.M_steps_with_type + advanced, kMaxStepsWithType);
+    }
 }
 
 void PlayerTypeAnalyzer::reset(int unum)
@@ -214,6 +267,7 @@ void PlayerTypeAnalyzer::reset(int unum)
         return;
     }
     M_opponent_data[unum - 1].setUnknownType();
+    M_opponent_data[unum - 1].M_steps_with_type = -1;
     logPossibleTypes(unum, "reset");
 }
 
@@ -640,6 +694,12 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         const double d_move = move.r();
         const double accel = (move - d.M_vel).r();
         const double speed = p->vel().r();
+        const double move_error = std::hypot(printedError(p->pos().x) + printedError(d.M_pos.x),
+                                             printedError(p->pos().y) + printedError(d.M_pos.y));
+        const double seen_speed = d.M_vel.r() + printedError(d.M_vel);
+        // The word of a substitution may come a step before the new type
+        // plays: the steps counted start with the first view after it.
+        const int steps = d.M_steps_with_type;
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
             const double decay = type.playerDecay();
             const double a_max = type.effortMax() * type.dashPowerRate() * max_dash_power;
@@ -648,7 +708,15 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             if (decay > 1.0e-6 && accel > (speed / decay * r) / (1.0 + r) + a_max + 0.0001) {
                 return true;
             }
-            return d_move > (1.0 + r) * (a_max + type.realSpeedMax() * (1.0 + r) * decay);
+            // Right after a substitution he may still have the speed of his
+            // previous type; only the speed seen bounds the step's start.
+            const double a_max_printed = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
+                * withPrintedError(max_dash_power);
+            const double start_speed = steps < 1 ? seen_speed
+                                                 : speedBound(withPrintedError(decay),
+                                                              withPrintedError(type.playerSpeedMax()),
+                                                              a_max_printed, r, steps);
+            return d_move > (1.0 + r) * (a_max_printed + start_speed) + move_error;
         });
     }
 }
