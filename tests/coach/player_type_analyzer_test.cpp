@@ -128,12 +128,14 @@ public:
     // A cycle whose view never arrives.
     void miss() { ++M_cycle; }
 
-    // Cycles of views without opponents, from cycle 100 on.
+    // Cycles of views without opponents, from cycle 100 on, and one without
+    // a view, so that start() begins afresh.
     void pass(int cycles)
     {
         for (int i = 0; i < cycles; ++i) {
             show(View{Ball{}, {}}, std::max(M_cycle + 1, 100L));
         }
+        miss();
     }
 
     const PlayerTypeAnalyzer& analyzer() const { return world.playerTypeAnalyzer(); }
@@ -576,8 +578,13 @@ TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
         {"distance", LONG_AGO, them(7, kRest, Vector2D(0.5, 0.0)),
          them(7, kRest + Vector2D(1.0, 0.0), Vector2D(0.4, 0.0)), {1, 2, 5, 6, 10, 11, 13, 14}},
         // Noise pushing the same way step after step lets type 14 run so far.
-        {"distance at speed", LONG_AGO, running, them(7, kRest + Vector2D(0.9, 0.0), Vector2D(0.36, 0.0)), {5, 6, 11}},
+        {"distance at speed", LONG_AGO, running, them(7, kRest + Vector2D(0.9, 0.0), Vector2D(0.36, 0.0)), {5, 6}},
         {"within every limit", LONG_AGO, running, them(7, kRest + Vector2D(0.5, 0.0), Vector2D(0.2, 0.0)), {}},
+        // Type 0 dashes across his run at full power, and the noise adds a
+        // tenth of his speed along the dash: the move is less than 1.1 times
+        // that speed, the noise more than a tenth of the move over 1.1.
+        {"dash across the run", LONG_AGO, running, them(7, Vector2D(20.4, 10.6721), Vector2D(0.16, 0.268844)),
+         {1, 2, 4, 5, 6, 9, 10, 11, 13, 14, 15}},
         // Simulated players at a speed built up that way: types 5 and 10.
         {"type 5 at full speed", LONG_AGO, them(7, Vector2D(-24.2697, -15.984), Vector2D(0.279836, 0.0119748), 5.0),
          them(7, Vector2D(-23.4036, -15.9069), Vector2D(0.285114, 0.0253539), 5.0), {1, 9, 10, 11, 14}},
@@ -585,9 +592,9 @@ TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
          them(7, Vector2D(0.577617, 21.5021), Vector2D(-0.385183, 0.0126503), 178.0), {1, 2, 5, 6, 9, 11, 13, 14}},
         // A simulated player who has just become type 13 with the speed of a
         // faster type; a player of type 13 all along never gets so fast.
-        {"type 13 just substituted", JUST_NOW, fast_13, fast_13_on, {11}},
-        {"the same step long after", LONG_AGO, fast_13, fast_13_on, {2, 5, 6, 11, 13, 14}},
-        {"the same step after a gap", IN_A_GAP, fast_13, fast_13_on, {11}},
+        {"type 13 just substituted", JUST_NOW, fast_13, fast_13_on, {}},
+        {"the same step long after", LONG_AGO, fast_13, fast_13_on, {2, 5, 6, 13, 14}},
+        {"the same step after a gap", IN_A_GAP, fast_13, fast_13_on, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -692,31 +692,34 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         }
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
-        const double accel = (move - d.M_vel).r();
-        const double speed = p->vel().r();
         const double move_error = std::hypot(printedError(p->pos().x) + printedError(d.M_pos.x),
                                              printedError(p->pos().y) + printedError(d.M_pos.y));
-        const double seen_speed = d.M_vel.r() + printedError(d.M_vel);
+        const double prev_vel_error = printedError(d.M_vel);
+        // The previous velocity plus the dash is the velocity u before the
+        // noise, and the move is u plus the noise, at most r|u|. The u from
+        // which the noise reaches the move fill the disc of centre
+        // move / (1 - r^2) and radius r|move| / (1 - r^2): the dash must
+        // reach it. (With the speed cap u - velocity is shorter than the
+        // dash.) noise_gap is how far short of the disc the velocity is.
+        const double k = 1.0 / (1.0 - r * r);
+        const double noise_gap = (d.M_vel - move * k).r() - r * d_move * k - move_error / (1.0 - r) - prev_vel_error;
+        const double seen_speed = d.M_vel.r() + prev_vel_error;
         // The word of a substitution may come a step before the new type
         // plays: the steps counted start with the first view after it.
         const int steps = d.M_steps_with_type;
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            const double decay = type.playerDecay();
-            const double a_max = type.effortMax() * type.dashPowerRate() * max_dash_power;
-            // The noise term needs the speed before decay; a type without
-            // decay leaves it unknown, and the acceleration test out.
-            if (decay > 1.0e-6 && accel > (speed / decay * r) / (1.0 + r) + a_max + 0.0001) {
+            const double a_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
+                * withPrintedError(max_dash_power);
+            if (r < 1.0 && noise_gap > a_max) {
                 return true;
             }
             // Right after a substitution he may still have the speed of his
             // previous type; only the speed seen bounds the step's start.
-            const double a_max_printed = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
-                * withPrintedError(max_dash_power);
             const double start_speed = steps < 1 ? seen_speed
-                                                 : speedBound(withPrintedError(decay),
-                                                              withPrintedError(type.playerSpeedMax()),
-                                                              a_max_printed, r, steps);
-            return d_move > (1.0 + r) * (a_max_printed + start_speed) + move_error;
+                                                 : speedBound(withPrintedError(type.playerDecay()),
+                                                              withPrintedError(type.playerSpeedMax()), a_max, r,
+                                                              steps);
+            return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
         });
     }
 }
