@@ -56,6 +56,13 @@ int playerTypeCount()
     return std::clamp(PlayerParam::instance().playerTypes(), 0, PlayerParam::MAX_PLAYER_TYPES);
 }
 
+// `next` is one more than `prev`, written so that the largest time does not
+// overflow.
+bool followsOn(long prev, long next)
+{
+    return prev < std::numeric_limits<long>::max() && next == prev + 1;
+}
+
 bool knownPosition(const Vector2D& pos)
 {
     return pos.x != Vector2D::ERROR_VALUE && pos.y != Vector2D::ERROR_VALUE;
@@ -210,7 +217,7 @@ void PlayerTypeAnalyzer::update()
     M_opponent_type_used_count.resize(n, 0);
 
     const long last_cycle = M_last_time.cycle();
-    const bool consecutive = now.cycle() == last_cycle + 1 || now.stopped() == M_last_time.stopped() + 1;
+    const bool consecutive = followsOn(last_cycle, now.cycle()) || followsOn(M_last_time.stopped(), now.stopped());
     M_last_time = now;
     if (!consecutive) {
         updateLastData();
@@ -696,13 +703,16 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
                                              printedError(p->pos().y) + printedError(d.M_pos.y));
         const double prev_vel_error = printedError(d.M_vel);
         // The previous velocity plus the dash is the velocity u before the
-        // noise, and the move is u plus the noise, at most r|u|. The u from
-        // which the noise reaches the move fill the disc of centre
-        // move / (1 - r^2) and radius r|move| / (1 - r^2): the dash must
-        // reach it. (With the speed cap u - velocity is shorter than the
-        // dash.) noise_gap is how far short of the disc the velocity is.
-        const double k = 1.0 / (1.0 - r * r);
-        const double noise_gap = (d.M_vel - move * k).r() - r * d_move * k - move_error / (1.0 - r) - prev_vel_error;
+        // noise (the speed cap only shortens the change), and the move is u
+        // plus the noise, at most r|u|. The u from which the noise reaches
+        // the move fill the disc of centre move / (1 - r^2) and radius
+        // r|move| / (1 - r^2); the dash must reach it from the previous
+        // velocity, which is dash_needed away from the disc.
+        double dash_needed = 0.0;
+        if (std::fabs(r) < 1.0) {
+            const double k = 1.0 / (1.0 - r * r);
+            dash_needed = (d.M_vel - move * k).r() - r * d_move * k - move_error / (1.0 - r) - prev_vel_error;
+        }
         const double seen_speed = d.M_vel.r() + prev_vel_error;
         // The word of a substitution may come a step before the new type
         // plays: the steps counted start with the first view after it.
@@ -710,7 +720,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
             const double a_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
                 * withPrintedError(max_dash_power);
-            if (r < 1.0 && noise_gap > a_max) {
+            if (dash_needed > a_max) {
                 return true;
             }
             // Right after a substitution he may still have the speed of his
