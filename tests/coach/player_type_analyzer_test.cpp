@@ -66,10 +66,11 @@ struct Printed {
     std::string err;
 };
 
+// Six significant digits, as the server prints.
 std::string num(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof(buf), "%.6f", v);
+    std::snprintf(buf, sizeof(buf), "%g", v);
     return buf;
 }
 
@@ -101,7 +102,7 @@ public:
     // compared with it.
     void start(const View& first, const std::string& word = "play_on")
     {
-        M_cycle = 100;
+        M_cycle = std::max(M_cycle + 1, 100L);
         mode(word);
         show(first, M_cycle);
         show(first);
@@ -127,6 +128,16 @@ public:
 
     // A cycle whose view never arrives.
     void miss() { ++M_cycle; }
+
+    // Cycles of views without opponents, from cycle 100 on, and one without
+    // a view, so that start() begins afresh.
+    void pass(int cycles)
+    {
+        for (int i = 0; i < cycles; ++i) {
+            show(View{Ball{}, {}}, std::max(M_cycle + 1, 100L));
+        }
+        miss();
+    }
 
     const PlayerTypeAnalyzer& analyzer() const { return world.playerTypeAnalyzer(); }
     const PlayerTypeAnalyzer::Data& opponent(int unum) const { return analyzer().opponentData(unum); }
@@ -513,26 +524,98 @@ TEST_F(PlayerTypeAnalyzerTest, DecayContradictionsAfterTurnKickOrTackle)
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
+TEST_F(PlayerTypeAnalyzerTest, DecayTestAllowsForTheRoundingOfThePrintedValues)
 {
+    // Turns of simulated players whose noise came close to its limit: the
+    // printed velocities put the noise of the true type a few 1e-7 above it.
     struct Row {
-        Vector2D prev_vel;
-        Vector2D move;
-        Vector2D vel;
+        const char* what;
+        P before;
+        P after;
         Ids ruled_out;
     };
+    const P turning_6 = them(7, Vector2D(18.8294, -0.11516), Vector2D(-0.239734, -0.0204155), 180.0);
+    const P turning_8 = them(7, Vector2D(-7.33399, -15.7752), Vector2D(0.118523, 0.0710483), -39.0);
     const Row rows[] = {
-        {Vector2D(0.0, 0.0), Vector2D(0.65, 0.0), kRushedVel, kRushRulesOut},       // acceleration
-        {Vector2D(0.5, 0.0), Vector2D(1.0, 0.0), Vector2D(0.4, 0.0), {1, 2, 5, 6, 10, 11, 13, 14}},  // distance
-        {Vector2D(0.4, 0.0), Vector2D(0.9, 0.0), Vector2D(0.36, 0.0), {5, 6, 11, 14}},
-        {Vector2D(0.4, 0.0), Vector2D(0.5, 0.0), Vector2D(0.2, 0.0), {}},
+        {"type 6", turning_6, them(7, Vector2D(18.5676, -0.125911), Vector2D(-0.0839257, -0.00344716), -160.0),
+         {0, 1, 3, 4, 7, 8, 9, 10, 11, 12, 13, 15, 17}},
+        {"type 6, velocity off by more than its rounding", turning_6,
+         them(7, Vector2D(18.5676, -0.125911), Vector2D(-0.0839277, -0.00344716), -160.0),
+         {0, 1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17}},
+        // Type 11 turns less than that at his speed.
+        {"type 8", turning_8, them(7, Vector2D(-7.20535, -15.6947), Vector2D(0.0531002, 0.0332164), 66.0),
+         {0, 1, 2, 3, 5, 6, 7, 10, 11, 13, 14, 16, 17}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.move.x));
+        SCOPED_TRACE(row.what);
         Game game;
         game.substitute(7);
-        game.start(View{kBallAtRest, {them(7, kRest, row.prev_vel)}});
-        game.show(View{kBallAtRest, {them(7, kRest + row.move, row.vel)}});
+        game.start(View{kBallAtRest, {row.before}});
+        game.show(View{kBallAtRest, {row.after}});
+        EXPECT_TRUE(game.opponent(7).turned());
+        EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
+{
+    // The opponent was substituted long ago, between the two views, or in a
+    // gap of 20 cycles without views before them: then he may still have
+    // the speed of his previous type.
+    enum When { LONG_AGO, JUST_NOW, IN_A_GAP };
+    struct Row {
+        const char* what;
+        When substituted;
+        P before;
+        P after;
+        Ids ruled_out;
+    };
+    const P rest = them(7, kRest);
+    const P running = them(7, kRest, Vector2D(0.4, 0.0));
+    const P fast_13 = them(7, Vector2D(10.9434, -19.6868), Vector2D(-0.355257, 0.253325), 142.0);
+    const P fast_13_on = them(7, Vector2D(10.2258, -19.1017), Vector2D(-0.226024, 0.184336), 142.0);
+    const Row rows[] = {
+        {"acceleration from rest", LONG_AGO, rest, them(7, kRushed, kRushedVel), kRushRulesOut},
+        {"distance", LONG_AGO, them(7, kRest, Vector2D(0.5, 0.0)),
+         them(7, kRest + Vector2D(1.0, 0.0), Vector2D(0.4, 0.0)), {1, 2, 5, 6, 10, 11, 13, 14}},
+        // Noise pushing the same way step after step lets type 14 run so far.
+        {"distance at speed", LONG_AGO, running, them(7, kRest + Vector2D(0.9, 0.0), Vector2D(0.36, 0.0)), {5, 6}},
+        {"within every limit", LONG_AGO, running, them(7, kRest + Vector2D(0.5, 0.0), Vector2D(0.2, 0.0)), {}},
+        // Type 0 dashes across his run at full power, and the noise adds a
+        // tenth of his speed along the dash: the move is less than 1.1 times
+        // that speed, the noise more than a tenth of the move over 1.1.
+        {"dash across the run", LONG_AGO, running, them(7, Vector2D(20.4, 10.6721), Vector2D(0.16, 0.268844)),
+         {1, 2, 4, 5, 6, 9, 10, 11, 13, 14, 15}},
+        // Simulated players at a speed built up that way: types 5 and 10.
+        {"type 5 at full speed", LONG_AGO, them(7, Vector2D(-24.2697, -15.984), Vector2D(0.279836, 0.0119748), 5.0),
+         them(7, Vector2D(-23.4036, -15.9069), Vector2D(0.285114, 0.0253539), 5.0), {1, 9, 10, 11, 14}},
+        {"type 10 at full speed", LONG_AGO, them(7, Vector2D(1.52525, 21.471), Vector2D(-0.374787, -0.00130691), 178.0),
+         them(7, Vector2D(0.577617, 21.5021), Vector2D(-0.385183, 0.0126503), 178.0), {1, 2, 5, 6, 9, 11, 13, 14}},
+        // A simulated player who has just become type 13 with the speed of a
+        // faster type; a player of type 13 all along never gets so fast.
+        {"type 13 just substituted", JUST_NOW, fast_13, fast_13_on, {}},
+        {"the same step long after", LONG_AGO, fast_13, fast_13_on, {2, 5, 6, 13, 14}},
+        {"the same step after a gap", IN_A_GAP, fast_13, fast_13_on, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game;
+        if (row.substituted == LONG_AGO) {
+            game.substitute(7);
+            game.pass(50);
+        }
+        game.start(View{kBallAtRest, {row.before}});
+        if (row.substituted == IN_A_GAP) {
+            for (int i = 0; i < 20; ++i) {
+                game.miss();
+            }
+            game.substitute(7);
+            game.show(View{kBallAtRest, {row.before}});
+        }
+        if (row.substituted == JUST_NOW) {
+            game.substitute(7);
+        }
+        game.show(View{kBallAtRest, {row.after}});
         EXPECT_EQ(row.ruled_out, game.ruledOut(7));
     }
 }

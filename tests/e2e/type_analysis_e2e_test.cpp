@@ -108,7 +108,18 @@ TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
         const char* seed;
         char side;
     };
-    const Row rows[] = {{"1", 'l'}, {"2", 'r'}};
+    const Row rows[] = {
+        {"1", 'l'},
+        {"2", 'r'},
+        // Opponent 9 keeps the speed of his previous type into the first step
+        // after his substitution at cycle 751.
+        {"118", 'l'},
+        // Opponent 11 reaches a speed that noise built up over many steps.
+        {"119", 'r'},
+        // The noise of a turn reached its limit within the rounding of the view.
+        {"128", 'l'},
+        {"157", 'r'},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("seed ") + row.seed + ", side " + row.side);
         const std::string side(1, row.side);

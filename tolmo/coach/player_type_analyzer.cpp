@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "tolmo/coach/global_player_object.h"
@@ -24,6 +25,10 @@ namespace {
 // body drifts by up to about 3 degrees a cycle while he dashes; only a larger
 // change is taken for a turn command.
 constexpr double kTurnThreshold = 3.5;
+
+// Past this many steps with one type the speed a player may have carried
+// over from his previous type is gone from the speed test.
+constexpr int kMaxStepsWithType = 1000;
 
 // Beyond this distance from every other player now a collision in the last
 // step is ruled out; the server's collision can leave a pair a little more
@@ -72,6 +77,55 @@ void ruleOut(std::vector<int>& flags, Pred contradicts)
     }
 }
 
+// The server prints every value of a view and of a player type with six
+// significant digits: the printed value is off by at most half a unit in its
+// sixth digit. Zero is printed only for zero; a value that is not finite
+// could be anything.
+double printedError(double v)
+{
+    const double a = std::fabs(v);
+    if (a == 0.0) {
+        return 0.0;
+    }
+    if (!std::isfinite(a)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0);
+}
+
+// The largest error of a printed vector's length.
+double printedError(const Vector2D& v)
+{
+    return std::hypot(printedError(v.x), printedError(v.y));
+}
+
+// A value of a player type as large as its printed form allows.
+double withPrintedError(double v)
+{
+    return v + printedError(v);
+}
+
+// The largest speed (after the decay, as a view shows it) a player of a type
+// can have after `steps` >= 1 steps with it, whatever speed he had before:
+// each step adds at most the dash (accel_max) and stays within speed_max,
+// then the noise adds up to rand of it and the decay scales it. The first
+// step leaves at most q * speed_max, with q = (1 + rand) * decay; from there
+// the bound falls by the factor q a step towards q * accel_max / (1 - q),
+// the most that noise pushing the same way step after step can build up.
+double speedBound(double decay, double speed_max, double accel_max, double rand, int steps)
+{
+    const double q = (1.0 + rand) * std::fabs(decay);
+    const double first = q * speed_max;
+    if (!(q < 1.0)) {
+        return first;
+    }
+    const double built_up = q * accel_max / (1.0 - q);
+    if (first <= built_up) {
+        return first;
+    }
+    return built_up + std::pow(q, steps - 1) * (first - built_up);
+}
+
 int ruledOutCount(const std::vector<int>& flags)
 {
     return static_cast<int>(std::count_if(flags.begin(), flags.end(), [](int f) { return f != 0; }));
@@ -110,7 +164,8 @@ PlayerTypeAnalyzer::Data::Data()
       M_vel(0.0, 0.0),
       M_body(UNKNOWN_BODY),
       M_invalid_flags(static_cast<std::size_t>(playerTypeCount()), 0),
-      M_type(Hetero_Default)
+      M_type(Hetero_Default),
+      M_steps_with_type(kMaxStepsWithType)
 {
 }
 
@@ -154,11 +209,12 @@ void PlayerTypeAnalyzer::update()
     }
     M_opponent_type_used_count.resize(n, 0);
 
-    const bool consecutive = follows(now.cycle(), M_last_time.cycle())
-        || follows(now.stopped(), M_last_time.stopped());
+    const long last_cycle = M_last_time.cycle();
+    const bool consecutive = follows(now.cycle(), last_cycle) || follows(now.stopped(), M_last_time.stopped());
     M_last_time = now;
     if (!consecutive) {
         updateLastData();
+        countStepsWithType(last_cycle);
         return;
     }
 
@@ -181,6 +237,26 @@ void PlayerTypeAnalyzer::update()
     }
 
     updateLastData();
+    countStepsWithType(last_cycle);
+}
+
+void PlayerTypeAnalyzer::countStepsWithType(long last_cycle)
+{
+    const long cycle = M_last_time.cycle();
+    if (cycle <= last_cycle) {
+        return;
+    }
+    // Every cycle between two views is a step played; written so that no
+    // far-off time overflows.
+    const int advanced = last_cycle < 0 || cycle - kMaxStepsWithType > last_cycle
+        ? kMaxStepsWithType
+        : static_cast<int>(cycle - last_cycle);
+    for (Data& d : M_opponent_data) {
+        // The first view after a change of type: whether the step before it
+        // was played with the new type is not known.
+        d.M_steps_with_type =
+            d.M_steps_with_type < 0 ? 0 : std::min(d.M_steps_with_type + advanced, kMaxStepsWithType);
+    }
 }
 
 void PlayerTypeAnalyzer::reset(int unum)
@@ -191,6 +267,7 @@ void PlayerTypeAnalyzer::reset(int unum)
         return;
     }
     M_opponent_data[unum - 1].setUnknownType();
+    M_opponent_data[unum - 1].M_steps_with_type = -1;
     logPossibleTypes(unum, "reset");
 }
 
@@ -581,13 +658,18 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
         }
         const Vector2D& prev_vel = d.M_vel;
         const Vector2D& vel = p->vel();
+        const double prev_speed = prev_vel.r();
+        const double prev_vel_error = printedError(prev_vel);
+        const double vel_error = printedError(vel);
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
             const double decay = type.playerDecay();
-            Vector2D e = vel - decay * prev_vel;
-            if (std::fabs(decay) > 1.0e-6) {
-                e /= decay;
-            }
-            return e.r() > noise + 1.0e-7;
+            const double divisor = std::fabs(decay) > 1.0e-6 ? decay : 1.0;
+            // e is the noise of the step; the printed velocities and decay
+            // make it and its limit uncertain by this much.
+            const Vector2D e = (vel - decay * prev_vel) / divisor;
+            const double slack = (vel_error + printedError(decay) * (1.0 + rand) * prev_speed) / std::fabs(divisor)
+                + (1.0 + rand) * prev_vel_error;
+            return e.r() > noise + slack;
         });
     }
 }
@@ -610,17 +692,37 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         }
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
-        const double accel = (move - d.M_vel).r();
-        const double speed = p->vel().r();
+        const double move_error = std::hypot(printedError(p->pos().x) + printedError(d.M_pos.x),
+                                             printedError(p->pos().y) + printedError(d.M_pos.y));
+        const double prev_vel_error = printedError(d.M_vel);
+        // The previous velocity plus the dash is the velocity u before the
+        // noise (the speed cap only shortens the change), and the move is u
+        // plus the noise, at most r|u|. The u from which the noise reaches
+        // the move fill the disc of centre move / (1 - r^2) and radius
+        // r|move| / (1 - r^2); the dash must reach it from the previous
+        // velocity, which is dash_needed away from the disc.
+        double dash_needed = 0.0;
+        if (std::fabs(r) < 1.0) {
+            const double k = 1.0 / (1.0 - r * r);
+            dash_needed = (d.M_vel - move * k).r() - r * d_move * k - move_error / (1.0 - r) - prev_vel_error;
+        }
+        const double seen_speed = d.M_vel.r() + prev_vel_error;
+        // The word of a substitution may come a step before the new type
+        // plays: the steps counted start with the first view after it.
+        const int steps = d.M_steps_with_type;
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            const double decay = type.playerDecay();
-            const double a_max = type.effortMax() * type.dashPowerRate() * max_dash_power;
-            // The noise term needs the speed before decay; a type without
-            // decay leaves it unknown, and the acceleration test out.
-            if (decay > 1.0e-6 && accel > (speed / decay * r) / (1.0 + r) + a_max + 0.0001) {
+            const double a_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
+                * withPrintedError(max_dash_power);
+            if (dash_needed > a_max) {
                 return true;
             }
-            return d_move > (1.0 + r) * (a_max + type.realSpeedMax() * (1.0 + r) * decay);
+            // Right after a substitution he may still have the speed of his
+            // previous type; only the speed seen bounds the step's start.
+            const double start_speed = steps < 1 ? seen_speed
+                                                 : speedBound(withPrintedError(type.playerDecay()),
+                                                              withPrintedError(type.playerSpeedMax()), a_max, r,
+                                                              steps);
+            return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
         });
     }
 }

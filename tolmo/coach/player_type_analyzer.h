@@ -81,6 +81,11 @@ public:
         double M_body;
         std::vector<int> M_invalid_flags;
         int M_type;
+        // Steps the player has surely played with his present type before
+        // the previous view: the cycles from the first view after the change
+        // of type to the previous view, -1 until a view follows the change;
+        // counted up to a limit beyond which it makes no difference.
+        int M_steps_with_type;
     };
 
     // REQUIRES: `world` outlives the analyzer.
@@ -116,6 +121,9 @@ private:
     const PlayerPtrs& opponentsInView() const;
 
     void updateLastData();
+    // Counts the cycles from the previous view to this one into every
+    // opponent's steps with his type.
+    void countStepsWithType(long last_cycle);
     void analyze();
     void checkTurn();
     void checkTackle();
