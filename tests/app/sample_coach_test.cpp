@@ -336,7 +336,7 @@ TEST_F(SampleCoachTest, ReplacedPlayersAreFreshAtTheNextStoppage)
 // --- the opponents' types -----------------------------------------------------
 
 // The type whose top acceleration is the largest, by a clear margin, and that
-// acceleration: a dash of it rules out every other type.
+// acceleration: without noise, a dash of it rules out every other type.
 std::pair<int, double> strongestDasher()
 {
     const ServerParam& sp = ServerParam::instance();
@@ -369,7 +369,8 @@ TEST_F(SampleCoachTest, TellsThePlayersTheOpponentsTypesWhenAllowed)
         SCOPED_TRACE(row.what);
         TearDown();
         SetUp();
-        connect(row.options, row.server_items);
+        // Without motion noise one dash tells the type.
+        connect(row.options, "(player_rand 0)" + row.server_items);
         const std::pair<int, double> dasher = strongestDasher();
 
         // Opponent 7 is replaced at a stoppage and dashes off at play-on.
@@ -380,7 +381,10 @@ TEST_F(SampleCoachTest, TellsThePlayersTheOpponentsTypesWhenAllowed)
         parse("(hear 101 referee play_on)");
         parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
         decide();
-        parse(view(102, {ours(2, -10, 0), "((p \"Opp\" 7) " + std::to_string(10.0 + dasher.second) + " 10 0 0 0 0)"}));
+        // The view shows the dash's move and the velocity left after decay.
+        const double decay = PlayerTypeSet::instance().get(dasher.first)->playerDecay();
+        parse(view(102, {ours(2, -10, 0), "((p \"Opp\" 7) " + std::to_string(10.0 + dasher.second) + " 10 "
+                                              + std::to_string(dasher.second * decay) + " 0 0 0)"}));
         const Output determined = decide();
         ASSERT_EQ(agent().world().playerTypeId(RIGHT, 7), dasher.first) << determined.out;
         // Play-on forbids the message here: the new type is not noted yet.
