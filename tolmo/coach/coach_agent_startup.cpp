@@ -72,6 +72,22 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser)
         return false;
     }
 
+    // A port outside the range would be wrapped into another one.
+    const struct {
+        const char* name;
+        int value;
+    } ports[] = {
+        {"port", M_config.port()},
+        {"debug_server_port", M_config.debugServerPort()},
+    };
+    for (const auto& port : ports) {
+        if (!CoachConfig::isValidPort(port.value)) {
+            std::cerr << "***ERROR*** coach: " << port.name << " " << port.value << " is out of range ("
+                      << CoachConfig::MIN_PORT << " to " << CoachConfig::MAX_PORT << ")" << std::endl;
+            return false;
+        }
+    }
+
     M_impl->setDebugFlags();
 
     if (M_config.offlineClientMode()) {
@@ -126,6 +142,7 @@ bool CoachAgent::handleStartOffline()
         return false;
     }
     client()->setServerAlive(true);
+    M_impl->M_played = true;
     return true;
 }
 
@@ -162,6 +179,8 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
         markNotAlive();
         return;
     }
+    M_played = true;
+    M_waiting_for_team = false;
     world().init(side == 'l' ? LEFT : RIGHT, static_cast<int>(config().version()));
     if (config().useEye()) {
         M_agent.doEye(true);
@@ -215,7 +234,7 @@ bool CoachAgent::Impl::openOfflineLog()
     const std::string path = logPath(config().logDir(), config().teamName(), config().offlineLogExt());
     if (!client()->openOfflineLog(path)) {
         std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
-        markNotAlive();
+        failOnFile();
         return false;
     }
     return true;
@@ -237,7 +256,7 @@ bool CoachAgent::Impl::openDebugLog()
     if (!dlog.isOpen()) {
         std::cerr << config().teamName() << " coach: " << " Failed to open the debug log file ["
                   << path << "]" << std::endl;
-        markNotAlive();
+        failOnFile();
         return false;
     }
     return true;
@@ -257,6 +276,11 @@ void CoachAgent::finalize()
         M_impl->sendByeCommand();
     }
     std::cout << M_config.teamName() << " coach: finished." << std::endl;
+}
+
+int CoachAgent::exitStatus() const
+{
+    return M_impl->M_played && !M_impl->M_file_failed ? 0 : 1;
 }
 
 void CoachAgent::Impl::sendByeCommand()
