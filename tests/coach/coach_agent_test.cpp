@@ -468,6 +468,13 @@ TEST_F(CoachAgentTest, ExitStatusTellsWhetherTheCoachPlayed)
          [&] { connect(); serverSends({"(init r ok)"}); capture([&] { agent().handleTimeout(101, 5050); }); }, 0},
         {"accepted, debug log cannot be written",
          [&] { connect({"--debug", "--log_dir", "/nonexistent-tolmo-dir"}); serverSends({"(init l ok)"}); }, 1},
+        {"accepted, debug-server file cannot be written: the game goes on",
+         [&] {
+             connect({"--debug_server_logging", "--log_dir", "/nonexistent-tolmo-dir"});
+             serverSends({"(init l ok)"});
+             EXPECT_TRUE(client().isServerAlive());
+         },
+         1},
         {"replay read", [&] {
              initAgent({"--offline_client_mode", "--log_dir", dir.path()});
              capture([&] { agent().handleStartOffline(); });

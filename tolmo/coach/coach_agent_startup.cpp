@@ -243,9 +243,11 @@ bool CoachAgent::Impl::openOfflineLog()
 void CoachAgent::Impl::openDebugClientFile()
 {
     if (!debugClient().open(config().logDir(), config().teamName())) {
-        // The game goes on, but the file that was asked for is missing.
+        // The game goes on, but the file that was asked for is missing:
+        // the exit status tells.
         std::cerr << config().teamName() << " coach: ***WARNING*** Failed to open the debug server log file ["
                   << logPath(config().logDir(), config().teamName(), ".dcl") << "]" << std::endl;
+        M_file_failed = true;
     }
 }
 
