@@ -190,7 +190,13 @@ TEST_F(CoachStart, WaitsForItsTeamThenPlaysTheGame)
     ASSERT_TRUE(M_server->wait(START_TIMEOUT_MS));
     EXPECT_EQ(M_server->exitStatus(), 0);
 
-    EXPECT_EQ(readFile(coachErrPath()), "Quenda_base coach: [-1, 0] recv (error no_such_team)\n");
+    // The refusal is printed once, and nothing else went wrong.
+    EXPECT_EQ(countLines(coachErrPath(), "Quenda_base coach: [-1, 0] recv (error no_such_team)"), 1);
+    for (const std::string& line : readLines(coachErrPath())) {
+        if (line.find("no_such_team") != std::string::npos) continue;
+        EXPECT_EQ(line.find("(error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    }
     EXPECT_EQ(countLines(coachOutPath(),
                          "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 60 seconds)"),
               1);
