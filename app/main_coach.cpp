@@ -61,5 +61,6 @@ int main(int argc, char** argv)
         agent.finalize();
         return 1;
     }
-    return 0;
+    // 1 when the coach never got to play or a log file could not be opened.
+    return agent.exitStatus();
 }

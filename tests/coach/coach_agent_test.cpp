@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,34 @@ TEST_F(CoachAgentTest, RefusesAnUnsupportedVersion)
         EXPECT_FALSE(initAgent({"--version", version}));
         EXPECT_EQ(last.err, std::string("Unsupported client version: ") + version + "\n");
         EXPECT_FALSE(client().isServerAlive());
+    }
+}
+
+TEST_F(CoachAgentTest, RefusesPortsOutsideTheRange)
+{
+    struct Row {
+        std::vector<std::string> options;
+        const char* err;  // empty: accepted
+    };
+    const Row rows[] = {
+        {{"--port", "99999"}, "***ERROR*** coach: port 99999 is out of range (1 to 65535)\n"},
+        {{"--port", "65536"}, "***ERROR*** coach: port 65536 is out of range (1 to 65535)\n"},
+        {{"--port", "0"}, "***ERROR*** coach: port 0 is out of range (1 to 65535)\n"},
+        {{"--port", "-6002"}, "***ERROR*** coach: port -6002 is out of range (1 to 65535)\n"},
+        {{"--debug_server_port", "70000"}, "***ERROR*** coach: debug_server_port 70000 is out of range (1 to 65535)\n"},
+        {{"--debug_server_port", "0"}, "***ERROR*** coach: debug_server_port 0 is out of range (1 to 65535)\n"},
+        {{"--port", "1", "--debug_server_port", "65535"}, ""},
+        {{"--port", "65535", "--debug_server_port", "1"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.options));
+        freshAgent();
+        client().setServerAlive(true);
+        std::vector<std::string> args = {"coach"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        EXPECT_EQ(initWithArgs(args), std::string(row.err).empty());
+        EXPECT_EQ(last.err, row.err);
+        EXPECT_EQ(client().isServerAlive(), std::string(row.err).empty());
     }
 }
 
@@ -282,6 +311,191 @@ TEST_F(CoachAgentTest, DebugFlagsApplyOnlyWithDebug)
     }
 }
 
+// --- waiting for the team ----------------------------------------------------------
+
+// The server refuses the init until a player of the team has connected.
+TEST_F(CoachAgentTest, NoSuchTeamIsPrintedOnceAndTheInitResentEverySecond)
+{
+    EXPECT_EQ(connect({"--team_name", "Home"}), "(init Home (version 14))");
+    Output out = serverSends({"(error no_such_team)"});
+    EXPECT_EQ(out.err, "Home coach: [-1, 0] recv (error no_such_team)\n");
+    EXPECT_EQ(out.out, "Home coach: waiting for the players of team Home to connect (at most 60 seconds)\n");
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Silent intervals of 50 ms: the init goes out again after a second.
+        for (int waited = 50; waited < 1000; waited += 50) {
+            out = capture([&] { agent().handleTimeout(waited / 50, waited); });
+        }
+        EXPECT_TRUE(server().receivesNothing());
+        out = capture([&] { agent().handleTimeout(20, 1000); });
+        EXPECT_EQ(receive(), "(init Home (version 14))");
+        EXPECT_EQ(out.err, "");
+        // Every later refusal passes without a word.
+        out = serverSends({"(error no_such_team)"});
+        EXPECT_EQ(out.err, "");
+        EXPECT_EQ(out.out, "");
+        EXPECT_TRUE(client().isServerAlive());
+    }
+
+    // The first player arrives: the init is accepted from the server's new
+    // port, and the game goes on there.
+    serverSends({"(init l ok)"});
+    EXPECT_EQ(receive(), "(eye on)");
+    out = serverSends({"(error no_such_team)"});
+    EXPECT_EQ(out.err, "Home coach: [0, 0] recv (error no_such_team)\n");
+    EXPECT_EQ(out.out, "");
+    out = capture([&] { agent().handleTimeout(20, 1000); });
+    EXPECT_TRUE(server().receivesNothing());
+    EXPECT_EQ(agent().exitStatus(), 0);
+}
+
+TEST_F(CoachAgentTest, GivesUpWaitingForTheTeam)
+{
+    struct Row {
+        int server_wait_seconds;
+        int interval_msec;
+        int inits;  // sent in all before giving up
+        const char* waiting;
+        const char* gives_up;
+    };
+    const Row rows[] = {
+        // Half the server-down time apart when that is below a second, so
+        // that an answered init is never taken for a dead server.
+        {1, 50, 24, "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 12 seconds)\n",
+         "Quenda_base coach: ***ERROR*** no player of team Quenda_base connected in 12 seconds. Giving up.\n"},
+        {2, 50, 24, "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 24 seconds)\n",
+         "Quenda_base coach: ***ERROR*** no player of team Quenda_base connected in 24 seconds. Giving up.\n"},
+        // Intervals of 300 ms: 1200 ms of silence between two inits.
+        {2, 300, 20, "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 24 seconds)\n",
+         "Quenda_base coach: ***ERROR*** no player of team Quenda_base connected in 24 seconds. Giving up.\n"},
+        {0, 50, 1, "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 0 seconds)\n",
+         "Quenda_base coach: ***ERROR*** no player of team Quenda_base connected in 0 seconds. Giving up.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.server_wait_seconds);
+        SCOPED_TRACE(row.interval_msec);
+        freshAgent();
+        connect({"--server_wait_seconds", std::to_string(row.server_wait_seconds)});
+        Output out = serverSends({"(error no_such_team)"});
+        EXPECT_EQ(out.out, row.waiting);
+        int inits = 1;
+        std::string err;
+        // The server answers every init at once; the loop's waited time
+        // starts again after each answer.
+        for (int answers = 0; answers < 100 && client().isServerAlive(); ++answers) {
+            for (int count = 1; client().isServerAlive(); ++count) {
+                out = capture([&] { agent().handleTimeout(count, count * row.interval_msec); });
+                err += out.err;
+                if (server().receive(0)) {
+                    ++inits;
+                    serverSends({"(error no_such_team)"});
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(err, row.gives_up);
+        EXPECT_EQ(inits, row.inits);
+        EXPECT_FALSE(client().isServerAlive());
+        EXPECT_EQ(agent().exitStatus(), 1);
+        // Never accepted: no goodbye.
+        out = capture([&] { agent().handleExit(); });
+        EXPECT_TRUE(server().receivesNothing());
+    }
+}
+
+TEST_F(CoachAgentTest, ServerGoneWhileWaitingForTheTeamCountsAsDown)
+{
+    connect({"--server_wait_seconds", "3"});
+    serverSends({"(error no_such_team)"});
+    Output out;
+    for (int waited = 50; waited <= 3050 && client().isServerAlive(); waited += 50) {
+        out = capture([&] { agent().handleTimeout(waited / 50, waited); });
+    }
+    // The inits of the first, second and third second went unanswered.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(receive(), "(init Quenda_base (version 14))");
+    EXPECT_EQ(out.out, "Quenda_base coach: waited 3 seconds. server down??\n");
+    EXPECT_FALSE(client().isServerAlive());
+    EXPECT_EQ(agent().exitStatus(), 1);
+}
+
+TEST_F(CoachAgentTest, OtherRefusalsAndReplaysDoNotWait)
+{
+    // Another refusal of the init is printed as any error.
+    connect();
+    Output out = serverSends({"(error illegal_client_version)"});
+    EXPECT_EQ(out.err, "Quenda_base coach: [-1, 0] recv (error illegal_client_version)\n");
+    EXPECT_EQ(out.out, "");
+    capture([&] { agent().handleTimeout(20, 1000); });
+    EXPECT_TRUE(server().receivesNothing());
+
+    // A replayed log never sends anything.
+    testing_support::TempDir dir;
+    test::writeFile(dir.path() + "/Quenda_base-coach.ocl", "(error no_such_team)\n");
+    freshAgent();
+    ASSERT_TRUE(initAgent({"--offline_client_mode", "--log_dir", dir.path()}));
+    capture([&] { agent().handleStartOffline(); });
+    out = capture([&] { agent().handleMessageOffline(); });
+    EXPECT_EQ(out.err, "Quenda_base coach: [-1, 0] recv (error no_such_team)\n");
+    EXPECT_EQ(out.out, "");
+}
+
+// --- exit status -----------------------------------------------------------------------
+
+TEST_F(CoachAgentTest, ExitStatusTellsWhetherTheCoachPlayed)
+{
+    testing_support::TempDir dir;
+    test::writeFile(dir.path() + "/Quenda_base-coach.ocl", "(init l ok)\n");
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+        int status;
+    };
+    const Row rows[] = {
+        {"not started", [] {}, 1},
+        {"empty host", [&] { initAgent({"--host", ""}); start(); }, 1},
+        {"offline log cannot be written",
+         [&] {
+             initAgent({"--offline_logging", "--log_dir", "/nonexistent-tolmo-dir"});
+             start();
+         },
+         1},
+        {"init never answered", [&] { connect(); capture([&] { agent().handleTimeout(101, 5050); }); }, 1},
+        {"init refused", [&] { connect(); serverSends({"(error illegal_command_form)"}); }, 1},
+        {"unexpected init reply", [&] { connect(); serverSends({"(init x ok)"}); }, 1},
+        {"accepted", [&] { connect(); serverSends({"(init l ok)"}); }, 0},
+        {"accepted, then the server went away",
+         [&] { connect(); serverSends({"(init r ok)"}); capture([&] { agent().handleTimeout(101, 5050); }); }, 0},
+        {"accepted, debug log cannot be written",
+         [&] { connect({"--debug", "--log_dir", "/nonexistent-tolmo-dir"}); serverSends({"(init l ok)"}); }, 1},
+        {"accepted, debug-server file cannot be written: the game goes on",
+         [&] {
+             connect({"--debug_server_logging", "--log_dir", "/nonexistent-tolmo-dir"});
+             serverSends({"(init l ok)"});
+             EXPECT_TRUE(client().isServerAlive());
+         },
+         1},
+        {"replay read", [&] {
+             initAgent({"--offline_client_mode", "--log_dir", dir.path()});
+             capture([&] { agent().handleStartOffline(); });
+         }, 0},
+        {"replay missing", [&] {
+             initAgent({"--offline_client_mode", "--log_dir", dir.path() + "/missing"});
+             capture([&] { agent().handleStartOffline(); });
+         }, 1},
+        {"replay read, debug log cannot be written", [&] {
+             initAgent({"--offline_client_mode", "--log_dir", dir.path(), "--debug", "--debug_log_ext", "/x.log"});
+             capture([&] { agent().handleStartOffline(); agent().handleMessageOffline(); });
+         }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshAgent();
+        row.run();
+        EXPECT_EQ(agent().exitStatus(), row.status);
+    }
+}
+
 // --- finish --------------------------------------------------------------------------
 
 TEST_F(CoachAgentTest, FinalizeSaysByeOnceAndPrintsTheFinishLine)
@@ -341,7 +555,9 @@ TEST_F(CoachAgentTest, CommandsWithoutConnectionReportFailure)
 // cannot be sent is reported with its text (port 0 cannot be sent to).
 TEST_F(CoachAgentTest, FailedSendsAreReported)
 {
-    ASSERT_TRUE(initWithArgs({"coach", "--host", "127.0.0.1", "--port", "0"})) << last.err;
+    // The system refuses to send to the broadcast address on a socket that
+    // did not ask for it: every send fails locally.
+    ASSERT_TRUE(initWithArgs({"coach", "--host", "255.255.255.255", "--port", "6002"})) << last.err;
     EXPECT_TRUE(start());
     EXPECT_NE(last.err.find("***ERROR*** BasicClient::sendMessage() failed to send [(init Quenda_base (version 14))]\n"
                             "Quenda_base coach: Failed to init coach...\nExit ...\n"),

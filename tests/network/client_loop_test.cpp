@@ -157,7 +157,7 @@ TEST(ClientLoop, ForeignFloodDoesNotHoldOffTheTimeouts)
     EXPECT_TRUE(flood_went_on);
 }
 
-TEST(ClientLoop, FailedStartEndsTheRunAndExitsTwice)
+TEST(ClientLoop, FailedStartEndsTheRunAndExitsOnce)
 {
     struct Row {
         const char* name;
@@ -170,7 +170,7 @@ TEST(ClientLoop, FailedStartEndsTheRunAndExitsTwice)
         agent.on_start = [&] { return row.result; };
         client.run(&agent);
         EXPECT_EQ(agent.calls, Calls{"start"});
-        EXPECT_EQ(agent.exit_count, 2);
+        EXPECT_EQ(agent.exit_count, 1);
     }
 }
 
@@ -352,7 +352,7 @@ TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
     std::remove(path.c_str());
 }
 
-TEST(ClientLoop, OfflineStartFailureExitsTwice)
+TEST(ClientLoop, OfflineStartFailureExitsOnce)
 {
     BasicClient client;
     client.setClientMode(BasicClient::OFFLINE);
@@ -360,7 +360,7 @@ TEST(ClientLoop, OfflineStartFailureExitsTwice)
     agent.on_start_offline = [&] { return client.openOfflineLog("/nonexistent-dir/x/coach.ocl"); };
     client.run(&agent);
     EXPECT_EQ(agent.calls, Calls{"start offline"});
-    EXPECT_EQ(agent.exit_count, 2);
+    EXPECT_EQ(agent.exit_count, 1);
 }
 
 }  // namespace

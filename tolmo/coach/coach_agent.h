@@ -28,6 +28,11 @@ class CoachAgent : public SoccerAgent {
 public:
     using TeamGraphicOKSet = std::set<std::pair<int, int>>;
 
+    // While the server refuses the init because no player of the team has
+    // connected, the coach waits for them this many times
+    // server_wait_seconds, sending the init again about once a second.
+    static constexpr int TEAM_WAIT_FACTOR = 12;
+
     CoachAgent();
     ~CoachAgent() override;
 
@@ -36,6 +41,13 @@ public:
 
     // Sends "(bye)" if the server is alive, then prints the finish line.
     void finalize();
+
+    // The program's exit status after the run: 0 when the coach got to play
+    // (the server accepted its init, or the log to replay was opened) and
+    // every file that the options asked for was opened; 1 otherwise (the
+    // start failed, the init was refused or never answered, the team never
+    // came, or a log file could not be opened).
+    int exitStatus() const;
 
     const CoachConfig& config() const { return M_config; }
     // The coach's clock: the time of the latest server message.

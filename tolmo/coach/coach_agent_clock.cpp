@@ -135,10 +135,12 @@ void CoachAgent::handleMessageOffline()
 
 void CoachAgent::handleTimeout(int timeout_count, int waited_msec)
 {
-    (void)timeout_count;
     if (!client()) {
         std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
         return;
+    }
+    if (M_impl->M_waiting_for_team && !M_impl->waitForTeam(timeout_count, waited_msec)) {
+        return;  // gave up
     }
 
     const long wait_msec = static_cast<long>(M_config.serverWaitSeconds()) * 1000L;

@@ -5,6 +5,7 @@
 //   coach_agent_dispatch.cpp  the prefix tables and every message analyzer
 //   coach_agent_clock.cpp     the clock, messages and time-outs, decisions
 //   coach_agent_commands.cpp  command checks and sending
+//   coach_agent_team_wait.cpp waiting for the team's first player
 // Nothing outside these files includes this header.
 #ifndef TOLMO_COACH_COACH_AGENT_IMPL_H
 #define TOLMO_COACH_COACH_AGENT_IMPL_H
@@ -49,6 +50,21 @@ public:
     GlobalVisualSensor M_visual_sensor;
     CoachAudioSensor M_audio_sensor;
 
+    // How the run went: the coach got to play (the server accepted the
+    // init, or the log to replay was opened), and no file that the options
+    // asked for failed to open.
+    bool M_played = false;
+    bool M_file_failed = false;
+
+    // The server refused the init with "(error no_such_team)" and has
+    // accepted none yet: the init is sent again until a player of the team
+    // has connected.
+    bool M_waiting_for_team = false;
+    // Silence summed over the time-outs since the first refusal, and the
+    // waited time of the last time-out.
+    long long M_team_wait_msec = 0;
+    long M_last_waited_msec = 0;
+
     // --- the owner's parts
 
     BasicClient* client() const { return M_agent.client(); }
@@ -59,6 +75,13 @@ public:
     void markNotAlive() const
     {
         if (client()) client()->setServerAlive(false);
+    }
+    // A file that the options asked for could not be opened: the run ends
+    // and the program's status tells the failure.
+    void failOnFile()
+    {
+        M_file_failed = true;
+        markNotAlive();
     }
 
     // Team name, " coach: " and the world model's time.
@@ -79,6 +102,16 @@ public:
     void openDebugClientFile();
     void sendSettingCommands();
     void sendByeCommand();
+
+    // --- waiting for the team (coach_agent_team_wait.cpp)
+
+    // True when msg is the server's refusal for a team without players,
+    // before any init was accepted online: it is then handled here.
+    bool analyzeNoSuchTeam(const char* msg);
+    // Called at each time-out while waiting: sends the init again about
+    // once a second, and gives up (false, the run ends) after
+    // TEAM_WAIT_FACTOR x server_wait_seconds.
+    bool waitForTeam(int timeout_count, int waited_msec);
 
     // --- the clock (coach_agent_clock.cpp)
 
@@ -122,8 +155,12 @@ public:
     void analyzeServerParam(const char* msg);
     void analyzePlayerParam(const char* msg);
     void analyzePlayerType(const char* msg);
-    // "(error", "(warning", "(score" and "(include": printed only.
-    void analyzeError(const char* msg) { printReceived(msg); }
+    // "(error": printed, except while waiting for the team.
+    void analyzeError(const char* msg)
+    {
+        if (!analyzeNoSuchTeam(msg)) printReceived(msg);
+    }
+    // "(warning", "(score" and "(include": printed only.
     void analyzeWarning(const char* msg) { printReceived(msg); }
     void analyzeScore(const char* msg) { printReceived(msg); }
     void analyzeInclude(const char* msg) { printReceived(msg); }

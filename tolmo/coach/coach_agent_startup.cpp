@@ -72,6 +72,22 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser)
         return false;
     }
 
+    // A port outside the range would be wrapped into another one.
+    const struct {
+        const char* name;
+        int value;
+    } ports[] = {
+        {"port", M_config.port()},
+        {"debug_server_port", M_config.debugServerPort()},
+    };
+    for (const auto& port : ports) {
+        if (!CoachConfig::isValidPort(port.value)) {
+            std::cerr << "***ERROR*** coach: " << port.name << " " << port.value << " is out of range ("
+                      << CoachConfig::MIN_PORT << " to " << CoachConfig::MAX_PORT << ")" << std::endl;
+            return false;
+        }
+    }
+
     M_impl->setDebugFlags();
 
     if (M_config.offlineClientMode()) {
@@ -126,6 +142,7 @@ bool CoachAgent::handleStartOffline()
         return false;
     }
     client()->setServerAlive(true);
+    M_impl->M_played = true;
     return true;
 }
 
@@ -162,6 +179,8 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
         markNotAlive();
         return;
     }
+    M_played = true;
+    M_waiting_for_team = false;
     world().init(side == 'l' ? LEFT : RIGHT, static_cast<int>(config().version()));
     if (config().useEye()) {
         M_agent.doEye(true);
@@ -215,7 +234,7 @@ bool CoachAgent::Impl::openOfflineLog()
     const std::string path = logPath(config().logDir(), config().teamName(), config().offlineLogExt());
     if (!client()->openOfflineLog(path)) {
         std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
-        markNotAlive();
+        failOnFile();
         return false;
     }
     return true;
@@ -224,9 +243,11 @@ bool CoachAgent::Impl::openOfflineLog()
 void CoachAgent::Impl::openDebugClientFile()
 {
     if (!debugClient().open(config().logDir(), config().teamName())) {
-        // The game goes on, but the file that was asked for is missing.
+        // The game goes on, but the file that was asked for is missing:
+        // the exit status tells.
         std::cerr << config().teamName() << " coach: ***WARNING*** Failed to open the debug server log file ["
                   << logPath(config().logDir(), config().teamName(), ".dcl") << "]" << std::endl;
+        M_file_failed = true;
     }
 }
 
@@ -237,7 +258,7 @@ bool CoachAgent::Impl::openDebugLog()
     if (!dlog.isOpen()) {
         std::cerr << config().teamName() << " coach: " << " Failed to open the debug log file ["
                   << path << "]" << std::endl;
-        markNotAlive();
+        failOnFile();
         return false;
     }
     return true;
@@ -257,6 +278,11 @@ void CoachAgent::finalize()
         M_impl->sendByeCommand();
     }
     std::cout << M_config.teamName() << " coach: finished." << std::endl;
+}
+
+int CoachAgent::exitStatus() const
+{
+    return M_impl->M_played && !M_impl->M_file_failed ? 0 : 1;
 }
 
 void CoachAgent::Impl::sendByeCommand()

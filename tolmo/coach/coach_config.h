@@ -34,6 +34,12 @@ public:
         return MIN_VERSION <= version && version < MAX_VERSION;
     }
 
+    // The ports that the coach and debug server options may name.
+    static constexpr int MIN_PORT = 1;
+    static constexpr int MAX_PORT = 65535;
+
+    static bool isValidPort(int port) { return MIN_PORT <= port && port <= MAX_PORT; }
+
     CoachConfig();
 
     // Sets every option to its default.

@@ -71,8 +71,8 @@ void BasicClient::run(SoccerAgent* agent)
 
 void BasicClient::runOnline(SoccerAgent* agent)
 {
+    // A failed start ends the run here; run() says goodbye once.
     if (!agent->handleStart() || !isServerAlive()) {
-        agent->handleExit();
         return;
     }
 
@@ -139,7 +139,6 @@ void BasicClient::runOnline(SoccerAgent* agent)
 void BasicClient::runOffline(SoccerAgent* agent)
 {
     if (!agent->handleStartOffline()) {
-        agent->handleExit();
         return;
     }
     while (isServerAlive() && !isInterrupted()) {

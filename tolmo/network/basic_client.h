@@ -42,18 +42,21 @@ public:
     BasicClient& operator=(const BasicClient&) = delete;
 
     // Runs the agent from start to end by the mode, then calls its
-    // handleExit. REQUIRES: agent != nullptr
+    // handleExit once, also after a failed start. REQUIRES: agent != nullptr
     void run(SoccerAgent* agent);
 
-    // Waits on the socket in intervals and calls handleMessage or
-    // handleTimeout until the client is no longer alive. Only a wake-up
+    // Calls handleStart; if that fails (false, or the client is not alive
+    // afterwards) returns at once. Otherwise waits on the socket in
+    // intervals and calls handleMessage or handleTimeout until the client
+    // is no longer alive. Neither loop calls handleExit. Only a wake-up
     // that brought a message from the server ends the interval early; the
     // wait goes on after anything else (a foreign datagram, a dropped one).
     // A signal that interrupts the wait only makes it check the alive flag
     // again.
     void runOnline(SoccerAgent* agent);
 
-    // Calls handleMessageOffline while the client is alive.
+    // Calls handleStartOffline; if that succeeds, handleMessageOffline
+    // while the client is alive.
     void runOffline(SoccerAgent* agent);
 
     // ONLINE: makes a new socket to host:port (replacing any earlier one),
