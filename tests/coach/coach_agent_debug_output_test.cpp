@@ -116,9 +116,9 @@ TEST_F(CoachAgentDebugOutput, FailuresAreReportedAndTheGameGoesOn)
         std::string err;  // the whole error stream, or a line of it
     };
     const Row rows[] = {
-        {{"--debug_server_connect", "--debug_server_host", "no-such-host.invalid"},
-         ":cannot connect to the debug server host=[no-such-host.invalid] port=[6032]",
-         "***ERROR*** BasicSocket::setAddr() failed to find host [no-such-host.invalid]"},
+        {{"--debug_server_connect", "--debug_server_host", "bad..host"},
+         ":cannot connect to the debug server host=[bad..host] port=[6032]",
+         "***ERROR*** BasicSocket::setAddr() failed to find host [bad..host]"},
         {{"--debug_server_logging", "--log_dir", "/nonexistent-tolmo-dir"},
          "",
          "Quenda_base coach: ***WARNING*** Failed to open the debug server log file "

@@ -292,7 +292,7 @@ TEST_F(CoachDebugClientTest, FailedConnectPrintsItsLine)
         {"127.0.0.1", 0},
         {"127.0.0.1", 65536},
         {"127.0.0.1", -6032},
-        {"no-such-host.invalid", 6032},
+        {"bad..host", 6032},
     };
     for (const Row& row : rows) {
         const std::string where = std::string(row.host) + ":" + std::to_string(row.port);

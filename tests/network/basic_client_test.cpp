@@ -149,10 +149,10 @@ TEST(BasicClient, FailedConnectionIsReported)
     BasicClient client;
     client.setServerAlive(true);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(client.connectTo("no-such-host.invalid", 6002, 50));
+    EXPECT_FALSE(client.connectTo("bad..host", 6002, 50));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(client.isServerAlive());
-    EXPECT_EQ(err.rfind("***ERROR*** BasicSocket::setAddr() failed to find host [no-such-host.invalid]\n", 0), 0u)
+    EXPECT_EQ(err.rfind("***ERROR*** BasicSocket::setAddr() failed to find host [bad..host]\n", 0), 0u)
         << err;
     const std::string last = "BasicClinet::connectTo() Failed to create connection.\n";
     ASSERT_GE(err.size(), last.size());

@@ -69,7 +69,7 @@ TEST(UDPSocket, IsNonBlockingAndCloseOnExec)
 
 TEST(UDPSocket, UnknownHostPrintsBothLinesAndClosesTheSocket)
 {
-    const char* host = "no-such-host.invalid";
+    const char* host = "bad..host";
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
@@ -82,7 +82,7 @@ TEST(UDPSocket, UnknownHostPrintsBothLinesAndClosesTheSocket)
     UDPSocket socket(host, 6000);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(socket.fd(), -1);
-    EXPECT_EQ(err, std::string("***ERROR*** BasicSocket::setAddr() failed to find host [no-such-host.invalid]\n")
+    EXPECT_EQ(err, std::string("***ERROR*** BasicSocket::setAddr() failed to find host [bad..host]\n")
                        + "BasicSocket. error " + std::to_string(code) + gai_strerror(code) + "\n");
 }
 
