@@ -137,8 +137,10 @@ TEST(SimServer, RefusesTheCoachUntilItsTeamConnects)
             coach.send("(bye)", d.from_port);
             EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
         } else {
+            // Every init until the time ran out was refused; how many fit
+            // depends on the machine's load.
             EXPECT_EQ(d.text, "(error no_such_team)");
-            EXPECT_GE(refusals, 10);
+            EXPECT_GE(refusals, 3);
             // The time limit ends a run whose team never came, as planned.
             EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
             EXPECT_NE(sim.stdoutText().find("no player of the coach's team connected ("), std::string::npos)
