@@ -51,7 +51,7 @@ check_installed_package() {
   fi
   status_server=0
   wait "$server_pid" || status_server=$?
-  if [ "$status_server" -ne 0 ] || ! grep -Eq '^stoppage_coach: decisions [1-9][0-9]*, stoppages [1-9]' "$work/coach.out" \
+  if [ "$status_server" -ne 0 ] || ! grep -Eq '^stoppage_coach: decisions [1-9][0-9]*, stoppages [1-9].*recovery [1-9]' "$work/coach.out" \
     || ! grep -q '(message "stoppages=[1-9][0-9]*/") (circle ' "$work"/*-coach.dcl; then
     echo "the example game did not finish as expected (server status $status_server):"
     cat "$work/coach.out" "$work/server.out"

@@ -44,5 +44,6 @@ int main(int argc, char** argv)
         return 1;
     }
     coach.printSummary(std::cout);
-    return 0;
+    // 1 when the coach never got to play or a log file could not be opened.
+    return coach.exitStatus();
 }

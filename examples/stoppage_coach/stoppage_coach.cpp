@@ -1,45 +1,51 @@
 #include "stoppage_coach.h"
 
-#include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "tolmo/coach/global_world_model.h"
-#include "tolmo/common/audio_memory.h"
+#include "tolmo/common/say_message_parser.h"
 #include "tolmo/geometry/circle_2d.h"
 
-int ItemCounter::parse(int sender, const double&, const char* msg, const tolmo::GameTime&)
+namespace {
+
+// Counts the items of one kind heard since the last look: a kind's time is
+// the time its latest items were heard.
+template <typename Record>
+void countNew(const std::vector<Record>& items, const tolmo::GameTime& heard, tolmo::GameTime* last, int* count)
 {
-    if (msg[0] != M_header) return 0;
-    if (static_cast<int>(std::strlen(msg)) < M_length) return -1;  // cut short: stop reading the message
-    if (sender >= 1 && sender <= 11) ++M_counts[sender - 1];
-    return M_length;
+    if (heard != *last) {
+        *last = heard;
+        *count += static_cast<int>(items.size());
+    }
 }
 
-int ItemCounter::total() const
-{
-    int n = 0;
-    for (int c : M_counts) n += c;
-    return n;
-}
+}  // namespace
 
 StoppageCoach::StoppageCoach()
     : M_last_mode(tolmo::GameMode::BeforeKickOff),
       M_decisions(0),
       M_stoppages(0),
       M_our_set_plays(0),
-      M_stamina_items(std::make_shared<ItemCounter>('s', 2)),
-      M_recovery_items(std::make_shared<ItemCounter>('r', 2)),
-      M_wait_items(std::make_shared<ItemCounter>('w', 1))
+      M_memory(std::make_shared<tolmo::AudioMemory>()),
+      M_stamina_items(0),
+      M_recovery_items(0),
+      M_wait_items(0)
 {
-    setAudioMemory(std::make_shared<tolmo::AudioMemory>());
-    addSayMessageParser(M_stamina_items);
-    addSayMessageParser(M_recovery_items);
-    addSayMessageParser(M_wait_items);
+    // The world model reads the heard recovery from the same memory.
+    setAudioMemory(M_memory);
+    addSayMessageParser(std::make_shared<tolmo::StaminaMessageParser>(M_memory));
+    addSayMessageParser(std::make_shared<tolmo::RecoveryMessageParser>(M_memory));
+    addSayMessageParser(std::make_shared<tolmo::WaitRequestMessageParser>(M_memory));
 }
 
 void StoppageCoach::actionImpl()
 {
     ++M_decisions;
+    countNew(M_memory->stamina(), M_memory->staminaTime(), &M_stamina_time, &M_stamina_items);
+    countNew(M_memory->recovery(), M_memory->recoveryTime(), &M_recovery_time, &M_recovery_items);
+    countNew(M_memory->waitRequest(), M_memory->waitRequestTime(), &M_wait_time, &M_wait_items);
+
     const tolmo::GlobalWorldModel& wm = world();
     const tolmo::GameMode& mode = wm.gameMode();
 
@@ -65,6 +71,6 @@ void StoppageCoach::actionImpl()
 void StoppageCoach::printSummary(std::ostream& os) const
 {
     os << "stoppage_coach: decisions " << M_decisions << ", stoppages " << M_stoppages << " (ours "
-       << M_our_set_plays << "), say items heard: stamina " << M_stamina_items->total() << ", recovery "
-       << M_recovery_items->total() << ", wait " << M_wait_items->total() << std::endl;
+       << M_our_set_plays << "), say items heard: stamina " << M_stamina_items << ", recovery "
+       << M_recovery_items << ", wait " << M_wait_items << std::endl;
 }
