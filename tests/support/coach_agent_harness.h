@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/network/loopback_peer.h"
+#include "tests/support/global_state.h"
 #include "tests/support/process.h"
 #include "tolmo/coach/coach_agent.h"
 #include "tolmo/coach/coach_command.h"
@@ -117,7 +118,7 @@ class CoachAgentTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        test::resetGlobalState();
         freshAgent();
     }
 
@@ -125,17 +126,7 @@ protected:
     {
         M_agent.reset();
         M_client.reset();
-        resetProcessState();
-    }
-
-    static void resetProcessState()
-    {
-        dlog.close();
-        dlog.setLogFlag(nullptr, -1, false);
-        ServerParam::instance().setDefaultParam();
-        PlayerParam::instance().setDefaultParam();
-        PlayerTypeSet::instance().clear();
-        PlayerTypeSet::instance().resetDefaultType();
+        test::resetGlobalState();
     }
 
     // Drops the agent, its client and the server peer and makes new ones.
