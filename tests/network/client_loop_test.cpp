@@ -36,13 +36,13 @@ void stopIfRunaway(BasicClient& client, const ScriptedAgent& agent)
 }
 
 // The agent connects to server in handleStart and greets it; server then
-// knows where to answer.
-void connectOnStart(ScriptedAgent& agent, BasicClient& client, LoopbackPeer& server)
+// knows where to answer, and answers with `reply` when one is given.
+void connectOnStart(ScriptedAgent& agent, BasicClient& client, LoopbackPeer& server, const char* reply = nullptr)
 {
-    agent.on_start = [&] {
+    agent.on_start = [&client, &server, reply] {
         if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
         client.sendMessage("(init Quenda_base (version 14))");
-        return server.receive().has_value();
+        return server.receive().has_value() && (reply == nullptr || server.reply(withNul(reply)));
     };
 }
 
@@ -79,11 +79,7 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.2";
     BasicClient client;
     ScriptedAgent agent(client);
-    agent.on_start = [&] {
-        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
-        client.sendMessage("(init Quenda_base (version 14))");
-        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
-    };
+    connectOnStart(agent, client, server, "(init l ok)");
     std::vector<std::string> texts;
     std::vector<std::pair<int, int>> timeouts;
     agent.on_timeout = [&](int count, int waited) {
@@ -119,11 +115,7 @@ TEST(ClientLoop, ForeignFloodDoesNotHoldOffTheTimeouts)
     ASSERT_TRUE(server.ok());
     BasicClient client;
     ScriptedAgent agent(client);
-    agent.on_start = [&] {
-        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
-        client.sendMessage("(init Quenda_base (version 14))");
-        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
-    };
+    connectOnStart(agent, client, server, "(init l ok)");
 
     std::atomic<bool> stop{false};
     std::atomic<bool> flooding{true};
