@@ -62,6 +62,21 @@ protected:
     // The server sends bytes to the client.
     void serverSends(const std::string& bytes) { ASSERT_TRUE(server.reply(bytes)); }
 
+    // The server sends `dropped`, then `next`, which carries "(see_global 1)":
+    // the client drops the first with the error text `error` and takes the
+    // second.
+    void expectDroppedThenTaken(const std::string& dropped, const std::string& next, const std::string& error)
+    {
+        serverSends(dropped);
+        serverSends(next);
+        ::testing::internal::CaptureStderr();
+        const int n = recvWithin(client);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(n, static_cast<int>(next.size()));
+        EXPECT_STREQ(client.message(), "(see_global 1)");
+        EXPECT_EQ(err, error);
+    }
+
     LoopbackPeer server;
     BasicClient client;
 };
@@ -132,16 +147,9 @@ TEST_F(BasicClientTest, TakesADatagramOfUpTo8192BytesWholeAndTerminated)
 
 TEST_F(BasicClientTest, DropsADatagramOver8192Bytes)
 {
-    const std::string next = withNul("(see_global 1)");
-    serverSends(std::string(8193, 'z'));
-    serverSends(next);
-    ::testing::internal::CaptureStderr();
-    const int n = recvWithin(client);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(n, static_cast<int>(next.size()));
-    EXPECT_STREQ(client.message(), "(see_global 1)");
-    EXPECT_EQ(err, "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 8193 bytes,"
-                   " longer than the 8192 bytes it can take.\n");
+    expectDroppedThenTaken(std::string(8193, 'z'), withNul("(see_global 1)"),
+                           "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 8193 bytes,"
+                           " longer than the 8192 bytes it can take.\n");
 }
 
 TEST(BasicClient, FailedConnectionIsReported)
@@ -279,17 +287,9 @@ TEST_F(BasicClientTest, DropsADatagramThatInflatesTooFarAndGoesOn)
     client.setCompressionLevel(1);
     const std::string bomb = deflateMessage(std::string(GZDecompressor::MAX_OUTPUT_SIZE + 1, ' '), 9);
     ASSERT_LT(bomb.size(), 8192u);
-    const std::string next = deflateMessage(withNul("(see_global 1)"));
-    serverSends(bomb);
-    serverSends(next);
-
-    ::testing::internal::CaptureStderr();
-    const int n = recvWithin(client);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(n, static_cast<int>(next.size()));
-    EXPECT_STREQ(client.message(), "(see_global 1)");
-    EXPECT_EQ(err, "***ERROR*** BasicClient::recvMessage() dropped a datagram of " + std::to_string(bomb.size())
-                       + " bytes that inflates past 1048576 bytes.\n");
+    expectDroppedThenTaken(bomb, deflateMessage(withNul("(see_global 1)")),
+                           "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
+                               + std::to_string(bomb.size()) + " bytes that inflates past 1048576 bytes.\n");
     EXPECT_EQ(client.recvMessage(), 0);
     EXPECT_TRUE(client.isServerAlive());
 }
@@ -317,15 +317,10 @@ TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
     const std::string next = deflateMessage(withNul("(see_global 1)"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        serverSends(row.datagram);
-        serverSends(next);
-        ::testing::internal::CaptureStderr();
-        const int n = recvWithin(client);
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(n, static_cast<int>(next.size()));
-        EXPECT_STREQ(client.message(), "(see_global 1)");
-        EXPECT_EQ(err, "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
-                           + std::to_string(row.datagram.size()) + " bytes that does not inflate to a whole message.\n");
+        expectDroppedThenTaken(row.datagram, next,
+                               "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
+                                   + std::to_string(row.datagram.size())
+                                   + " bytes that does not inflate to a whole message.\n");
     }
     EXPECT_EQ(client.recvMessage(), 0);
     client.printOfflineThink();  // flushes the log
