@@ -22,7 +22,7 @@ public:
     // started() tells whether it could be started, startError() why not.
     ChildProcess(const std::vector<std::string>& argv, const std::string& stdout_path,
                  const std::string& stderr_path);
-    ~ChildProcess();
+    virtual ~ChildProcess();
 
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

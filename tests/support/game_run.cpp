@@ -1,0 +1,61 @@
+#include "tests/support/game_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tolmo {
+namespace test {
+
+void GameFolderTest::SetUp()
+{
+    M_dir = makeTempDir(M_tag);
+    ASSERT_FALSE(M_dir.empty());
+}
+
+void GameFolderTest::TearDown()
+{
+    if (!HasFailure() && !M_dir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(M_dir, ignored);
+    }
+}
+
+SimServer::SimServer(const std::string& dir, const std::vector<std::string>& options)
+    : ChildProcess(commandLine(dir, options), dir + "/server.out", dir + "/server.err"), M_port_file(dir + "/port")
+{
+}
+
+std::vector<std::string> SimServer::commandLine(const std::string& dir, const std::vector<std::string>& options)
+{
+    // Removed before the server starts, so that its port is the one read.
+    std::error_code ignored;
+    std::filesystem::remove(dir + "/port", ignored);
+    std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0", "--port-file", dir + "/port"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+int SimServer::waitForPort()
+{
+    return waitForPortFile(M_port_file, kStartTimeoutMs);
+}
+
+namespace {
+
+std::vector<std::string> coachCommandLine(const std::string& dir, int port, const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv = {binaryPath("sample_coach"), "--host", "127.0.0.1", "--port",
+                                     std::to_string(port), "--log_dir", dir};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+}  // namespace
+
+CoachProgram::CoachProgram(const std::string& dir, int port, const std::vector<std::string>& options)
+    : ChildProcess(coachCommandLine(dir, port, options), dir + "/coach.out", dir + "/coach.err")
+{
+}
+
+}  // namespace test
+}  // namespace tolmo

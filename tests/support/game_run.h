@@ -1,0 +1,65 @@
+// Games played end to end: sim_server and the coach program started for one
+// test, on 127.0.0.1 with a port of the system's choice, their files in the
+// test's own folder.
+#ifndef TOLMO_TESTS_SUPPORT_GAME_RUN_H
+#define TOLMO_TESTS_SUPPORT_GAME_RUN_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+namespace tolmo {
+namespace test {
+
+// How long sim_server may take to give its port, or to end after the coach.
+constexpr int kStartTimeoutMs = 10000;
+// How long a whole run of the coach program may take.
+constexpr int kRunTimeoutMs = 60000;
+
+// A test whose programs write into a fresh folder, M_dir. The folder of a
+// passed test is removed at its end; a failed test's stays for a look.
+class GameFolderTest : public testing::Test {
+protected:
+    explicit GameFolderTest(std::string tag) : M_tag(std::move(tag)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string M_dir;
+
+private:
+    std::string M_tag;
+};
+
+// sim_server with the options after "--port 0 --port-file DIR/port"; its
+// output and error streams go to DIR/server.out and DIR/server.err. A port
+// file that an earlier server left in DIR is removed first.
+class SimServer : public ChildProcess {
+public:
+    SimServer(const std::string& dir, const std::vector<std::string>& options);
+
+    // The port the server listens on, waited for up to kStartTimeoutMs; -1
+    // when none came.
+    int waitForPort();
+
+private:
+    static std::vector<std::string> commandLine(const std::string& dir, const std::vector<std::string>& options);
+
+    std::string M_port_file;
+};
+
+// The coach program with the options after "--host 127.0.0.1 --port PORT
+// --log_dir DIR"; its output and error streams go to DIR/coach.out and
+// DIR/coach.err.
+class CoachProgram : public ChildProcess {
+public:
+    CoachProgram(const std::string& dir, int port, const std::vector<std::string>& options = {});
+};
+
+}  // namespace test
+}  // namespace tolmo
+
+#endif
