@@ -86,21 +86,7 @@ protected:
     std::string coachErrPath() const { return M_dir + "/coach.err"; }
 
     // The texts the coach sent, in order (without the cycle and tag).
-    std::vector<std::string> sentTexts(const std::string& tag = "") const
-    {
-        std::vector<std::string> texts;
-        for (const std::string& line : readLines(transcriptPath())) {
-            const std::size_t first = line.find(' ');
-            if (first == std::string::npos) continue;
-            const std::size_t second = line.find(' ', first + 1);
-            if (second == std::string::npos) continue;
-            const std::string line_tag = line.substr(first + 1, second - first - 1);
-            if (tag.empty() || tag == line_tag) {
-                texts.push_back(line.substr(second + 1));
-            }
-        }
-        return texts;
-    }
+    std::vector<std::string> sentTexts(char tag = '\0') const { return transcriptTexts(transcriptPath(), tag); }
 
     long countSent(const std::string& text) const
     {
@@ -219,17 +205,17 @@ TEST_F(CoachEndToEnd, CompressesTrafficAfterTheAcknowledgement)
     startCoach(port, {"--compression", "5"});
     EXPECT_EQ(finishCoach(), 0);
 
-    const std::vector<std::string> plain = sentTexts("p");
+    const std::vector<std::string> plain = sentTexts('p');
     ASSERT_GE(plain.size(), 3u);
     EXPECT_EQ(plain[2], "(compression 5)");
     // Everything after the acknowledgement leaves compressed.
-    const std::vector<std::string> compressed = sentTexts("z");
+    const std::vector<std::string> compressed = sentTexts('z');
     EXPECT_GT(std::count(compressed.begin(), compressed.end(), "(done)"), 30);
     EXPECT_EQ(compressed.back(), "(bye)");
     // A "(think)" the server sent before its acknowledgement may still be
     // answered in plain text, which the server then ignores; nothing else
     // may cross the switch.
-    const std::vector<std::string> ignored = sentTexts("x");
+    const std::vector<std::string> ignored = sentTexts('x');
     EXPECT_LE(ignored.size(), 1u);
     for (const std::string& text : ignored) {
         EXPECT_EQ(text, "(done)");

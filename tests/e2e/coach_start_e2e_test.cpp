@@ -92,16 +92,7 @@ protected:
 
     // The texts the coach sent, in order (the transcript's lines without
     // the cycle and the tag).
-    std::vector<std::string> sentTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const std::string& line : readLines(transcriptPath())) {
-            const std::size_t first = line.find(' ');
-            const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-            if (second != std::string::npos) texts.push_back(line.substr(second + 1));
-        }
-        return texts;
-    }
+    std::vector<std::string> sentTexts() const { return transcriptTexts(transcriptPath()); }
 
     long countSent(const std::string& text) const
     {

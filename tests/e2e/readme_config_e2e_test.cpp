@@ -63,12 +63,7 @@ TEST(ReadmeConfigExample, PlaysAGame)
         EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
     }
 
-    std::vector<std::string> sent;
-    for (const std::string& line : readLines(dir + "/transcript.txt")) {
-        const std::size_t tag = line.find(' ');
-        const std::size_t text = tag == std::string::npos ? tag : line.find(' ', tag + 1);
-        if (text != std::string::npos) sent.push_back(line.substr(text + 1));
-    }
+    const std::vector<std::string> sent = transcriptTexts(dir + "/transcript.txt");
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[0], "(init MyTeam (version 14))");
     EXPECT_EQ(sent[2], "(compression 6)");

@@ -20,12 +20,9 @@ namespace tolmo {
 namespace test {
 namespace {
 
-// One transcript line: "CYCLE TAG TEXT".
-struct Entry {
-    long cycle;
-    char tag;  // p: sent by the coach, r: the server's reply, n: news, o, h: told to others
-    std::string text;
-};
+// One transcript line; its tag p: sent by the coach, r: the server's reply,
+// n: news, o, h: told to others.
+using Entry = TranscriptEntry;
 
 bool startsWith(const std::string& text, const std::string& head)
 {
@@ -56,16 +53,7 @@ protected:
         ASSERT_TRUE(server.wait(kStartTimeoutMs));
         EXPECT_EQ(server.exitStatus(), 0) << readFile(M_dir + "/server.err");
 
-        for (const std::string& line : readLines(M_dir + "/transcript.txt")) {
-            Entry e{};
-            char tag = 0;
-            int text_at = 0;
-            if (std::sscanf(line.c_str(), "%ld %c %n", &e.cycle, &tag, &text_at) >= 2 && text_at > 0) {
-                e.tag = tag;
-                e.text = line.substr(static_cast<std::size_t>(text_at));
-                M_entries.push_back(e);
-            }
-        }
+        M_entries = readTranscript(M_dir + "/transcript.txt");
         ASSERT_FALSE(M_entries.empty());
     }
 

@@ -1,5 +1,6 @@
 #include "tests/support/game_run.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -55,6 +56,35 @@ std::vector<std::string> coachCommandLine(const std::string& dir, int port, cons
 CoachProgram::CoachProgram(const std::string& dir, int port, const std::vector<std::string>& options)
     : ChildProcess(coachCommandLine(dir, port, options), dir + "/coach.out", dir + "/coach.err")
 {
+}
+
+std::vector<TranscriptEntry> readTranscript(const std::string& path)
+{
+    std::vector<TranscriptEntry> entries;
+    for (const std::string& line : readLines(path)) {
+        const std::size_t first = line.find(' ');
+        if (first == std::string::npos || first == 0 || line.size() < first + 3 || line[first + 2] != ' ') {
+            continue;
+        }
+        char* end = nullptr;
+        const long cycle = std::strtol(line.c_str(), &end, 10);
+        if (end != line.c_str() + first) {
+            continue;
+        }
+        entries.push_back(TranscriptEntry{cycle, line[first + 1], line.substr(first + 3)});
+    }
+    return entries;
+}
+
+std::vector<std::string> transcriptTexts(const std::string& path, char tag)
+{
+    std::vector<std::string> texts;
+    for (const TranscriptEntry& entry : readTranscript(path)) {
+        if (tag == '\0' || entry.tag == tag) {
+            texts.push_back(entry.text);
+        }
+    }
+    return texts;
 }
 
 }  // namespace test

@@ -1,6 +1,6 @@
 // Games played end to end: sim_server and the coach program started for one
 // test, on 127.0.0.1 with a port of the system's choice, their files in the
-// test's own folder.
+// test's own folder, and what they leave there read back.
 #ifndef TOLMO_TESTS_SUPPORT_GAME_RUN_H
 #define TOLMO_TESTS_SUPPORT_GAME_RUN_H
 
@@ -58,6 +58,19 @@ class CoachProgram : public ChildProcess {
 public:
     CoachProgram(const std::string& dir, int port, const std::vector<std::string>& options = {});
 };
+
+// One line of sim_server's transcript, "CYCLE TAG TEXT".
+struct TranscriptEntry {
+    long cycle;
+    char tag;  // p: sent by the coach, r: the server's reply, ...
+    std::string text;
+};
+
+// The transcript's lines, in order; a line of another form is skipped.
+std::vector<TranscriptEntry> readTranscript(const std::string& path);
+
+// The texts of the transcript's lines, in order: all, or those of one tag.
+std::vector<std::string> transcriptTexts(const std::string& path, char tag = '\0');
 
 }  // namespace test
 }  // namespace tolmo
