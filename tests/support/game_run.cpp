@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/common/port_file.h"
+
 namespace tolmo {
 namespace test {
 
@@ -38,7 +40,7 @@ std::vector<std::string> SimServer::commandLine(const std::string& dir, const st
 
 int SimServer::waitForPort()
 {
-    return waitForPortFile(M_port_file, kStartTimeoutMs);
+    return tools::waitForPortFile(M_port_file, *this, kStartTimeoutMs);
 }
 
 namespace {

@@ -41,8 +41,8 @@ class SimServer : public ChildProcess {
 public:
     SimServer(const std::string& dir, const std::vector<std::string>& options);
 
-    // The port the server listens on, waited for up to kStartTimeoutMs; -1
-    // when none came.
+    // The port the server listens on, waited for up to kStartTimeoutMs; 0
+    // when none came or the server ended without one.
     int waitForPort();
 
 private:

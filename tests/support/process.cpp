@@ -44,23 +44,6 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-int waitForPortFile(const std::string& path, int timeout_ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        // Read twice, so a file still being written is not taken.
-        const std::string text = readFile(path);
-        sleepMs(20);
-        if (!text.empty() && text == readFile(path)) {
-            const int port = std::atoi(text.c_str());
-            if (port > 0) {
-                return port;
-            }
-        }
-    }
-    return -1;
-}
-
 bool waitForText(const std::string& path, const std::string& text, int timeout_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

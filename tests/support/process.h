@@ -26,9 +26,6 @@ std::string makeTempDir(const std::string& tag);
 // The file's lines, without their line ends; none when it cannot be read.
 std::vector<std::string> readLines(const std::string& path);
 
-// Polls for a file holding a port number, up to timeout_ms. -1 if none.
-int waitForPortFile(const std::string& path, int timeout_ms);
-
 // Polls until the file contains the text, up to timeout_ms.
 bool waitForText(const std::string& path, const std::string& text, int timeout_ms);
 

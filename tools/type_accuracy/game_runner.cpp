@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "tools/common/child_process.h"
+#include "tools/common/port_file.h"
 #include "tools/common/text_file.h"
 
 namespace tolmo {
@@ -24,25 +23,8 @@ using Clock = ChildProcess::Clock;
 
 // The coach's team name in every game: its output lines and log file carry it.
 constexpr const char* kTeamName = "Accuracy";
-constexpr int kPortWaitSeconds = 10;
+constexpr int kPortWaitMs = 10000;
 constexpr int kServerEndSeconds = 5;
-
-// The port sim_server wrote (it renames a complete file into place); 0 when
-// none came in time or the server ended first.
-int waitForPort(const std::string& path, ChildProcess& server)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kPortWaitSeconds);
-    while (Clock::now() < deadline && server.running()) {
-        const std::string text = readFile(path);
-        int port = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), port);
-        if (result.ec == std::errc() && port > 0 && port <= 65535) {
-            return port;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -76,7 +58,7 @@ GameResult playGame(const RunSettings& settings, const GamePlan& plan)
         result.error = server.startError();
         return result;
     }
-    const int port = waitForPort(dir + "/port", server);
+    const int port = tools::waitForPortFile(dir + "/port", server, kPortWaitMs);
     if (port == 0) {
         result.error = "sim_server gave no port (see " + dir + "/server.err)";
         return result;
