@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/zlib_stream.h"
 #include "tools/common/child_process.h"
 #include "tools/common/port_file.h"
@@ -34,39 +35,7 @@ namespace sim_test {
 using Clock = std::chrono::steady_clock;
 
 // A scratch directory, removed with its files at the end of the test.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = testing::TempDir() + "sim_server_XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data()) != nullptr) {
-            M_path = buf.data();
-        }
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        if (!M_path.empty()) {
-            std::filesystem::remove_all(M_path, ec);
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return M_path + "/" + name; }
-
-    std::string write(const std::string& name, const std::string& content) const
-    {
-        std::ofstream out(file(name));
-        out << content;
-        return file(name);
-    }
-
-private:
-    std::string M_path;
-};
+using ScratchDir = test::TempDir;
 
 using test::readFile;
 using test::readLines;

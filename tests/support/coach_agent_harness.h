@@ -19,6 +19,7 @@
 #include "tests/network/loopback_peer.h"
 #include "tests/support/global_state.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tolmo/coach/coach_agent.h"
 #include "tolmo/coach/coach_command.h"
 #include "tolmo/common/game_time.h"
@@ -90,23 +91,7 @@ inline bool hasLine(const std::string& text, const std::string& line)
     return false;
 }
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() : M_path(test::makeTempDir("coach_agent")) {}
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(M_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return M_path; }
-
-private:
-    std::string M_path;
-};
+using test::TempDir;
 
 // A global view at `cycle` with the goals and the ball only.
 inline std::string seeGlobal(long cycle)

@@ -5,14 +5,13 @@
 
 #include <signal.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 
 namespace tolmo {
 namespace test {
@@ -20,23 +19,15 @@ namespace {
 
 class ChildProcessTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        M_dir = makeTempDir("child");
-        ASSERT_FALSE(M_dir.empty());
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(M_dir, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(M_dir.path().empty()); }
 
-    // /bin/sh running the script; its streams in M_dir/out and M_dir/err.
+    // /bin/sh running the script; its streams go to "out" and "err" in the
+    // test's folder.
     std::vector<std::string> shell(const std::string& script) const { return {"/bin/sh", "-c", script}; }
-    std::string out() const { return M_dir + "/out"; }
-    std::string err() const { return M_dir + "/err"; }
+    std::string out() const { return M_dir.file("out"); }
+    std::string err() const { return M_dir.file("err"); }
 
-    std::string M_dir;
+    TempDir M_dir{"child"};
 };
 
 TEST_F(ChildProcessTest, EndsWithItsStatusAndItsOutputInFiles)
@@ -69,9 +60,9 @@ TEST_F(ChildProcessTest, EndsWithItsStatusAndItsOutputInFiles)
 
 TEST_F(ChildProcessTest, ProgramThatCannotStartSaysWhy)
 {
-    tools::ChildProcess child({M_dir + "/no-such-program", "--help"}, out(), err());
+    tools::ChildProcess child({M_dir.file("no-such-program"), "--help"}, out(), err());
     EXPECT_FALSE(child.started());
-    EXPECT_EQ(child.startError(), "cannot start " + M_dir + "/no-such-program: No such file or directory");
+    EXPECT_EQ(child.startError(), "cannot start " + M_dir.file("no-such-program") + ": No such file or directory");
     EXPECT_FALSE(child.running());
     EXPECT_FALSE(child.wait(100));
     EXPECT_EQ(child.exitStatus(), -1);

@@ -3,10 +3,8 @@
 #include "tools/common/port_file.h"
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,44 +104,35 @@ std::vector<std::string> shell(const std::string& script, const std::vector<std:
 
 class PortFileWait : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        M_dir = makeTempDir("port_wait");
-        ASSERT_FALSE(M_dir.empty());
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(M_dir, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(M_dir.path().empty()); }
 
-    std::string M_dir;
+    TempDir M_dir{"port_wait"};
 };
 
 TEST_F(PortFileWait, TakesThePortWrittenLater)
 {
     tools::ChildProcess server(shell("sleep 0.2; printf '4242\\n' > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; sleep 5",
-                                     {M_dir + "/port"}),
-                               M_dir + "/out", M_dir + "/err");
+                                     {M_dir.file("port")}),
+                               M_dir.file("out"), M_dir.file("err"));
     ASSERT_TRUE(server.started());
-    EXPECT_EQ(tools::waitForPortFile(M_dir + "/port", server, 10000), 4242);
+    EXPECT_EQ(tools::waitForPortFile(M_dir.file("port"), server, 10000), 4242);
 }
 
 TEST_F(PortFileWait, StopsWhenTheServerEndsWithoutAPort)
 {
-    tools::ChildProcess server(shell("exit 2"), M_dir + "/out", M_dir + "/err");
+    tools::ChildProcess server(shell("exit 2"), M_dir.file("out"), M_dir.file("err"));
     ASSERT_TRUE(server.started());
     const auto begin = tools::ChildProcess::Clock::now();
-    EXPECT_EQ(tools::waitForPortFile(M_dir + "/port", server, 60000), 0);
+    EXPECT_EQ(tools::waitForPortFile(M_dir.file("port"), server, 60000), 0);
     // Long before the time-out.
     EXPECT_LT(tools::ChildProcess::Clock::now() - begin, std::chrono::seconds(30));
 }
 
 TEST_F(PortFileWait, GivesUpAtTheTimeout)
 {
-    tools::ChildProcess server(shell("sleep 5"), M_dir + "/out", M_dir + "/err");
+    tools::ChildProcess server(shell("sleep 5"), M_dir.file("out"), M_dir.file("err"));
     ASSERT_TRUE(server.started());
-    EXPECT_EQ(tools::waitForPortFile(M_dir + "/port", server, 100), 0);
+    EXPECT_EQ(tools::waitForPortFile(M_dir.file("port"), server, 100), 0);
     EXPECT_TRUE(server.running());
 }
 
