@@ -1,10 +1,8 @@
 #include "tolmo/network/basic_client.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/zlib_stream.h"
 #include "tolmo/compression/gz_compressor.h"
 
@@ -22,6 +22,8 @@ using testing_support::deflateMessage;
 using testing_support::inflateMessage;
 using testing_support::LoopbackPeer;
 using testing_support::withNul;
+using test::readFile;
+using test::TempFile;
 
 // The next message, waiting at most about two seconds for it to arrive.
 int recvWithin(BasicClient& client)
@@ -32,19 +34,6 @@ int recvWithin(BasicClient& client)
         ::usleep(1000);
     }
     return 0;
-}
-
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "tolmo_network_" + name + "_" + std::to_string(::getpid()) + ".ocl";
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
 }
 
 // A client connected to server, which has received the init command and
@@ -311,7 +300,8 @@ TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
         {"garbage", std::string("\x78\x9c\xff\x00\x13garbage", 12)},
         {"one byte", std::string("\x78", 1)},
     };
-    const std::string path = tempPath("not_inflated");
+    const TempFile file("not_inflated");
+    const std::string& path = file.path();
     ASSERT_TRUE(client.openOfflineLog(path));
     client.setCompressionLevel(6);
     const std::string next = deflateMessage(withNul("(see_global 1)"));
@@ -327,7 +317,6 @@ TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
     std::string expected;
     for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) expected += withNul("(see_global 1)") + "\n";
     EXPECT_EQ(readFile(path), expected + "(think)\n");
-    std::remove(path.c_str());
 }
 
 // A command that cannot be sent (a lost "(done)" stalls a synchronous
@@ -359,7 +348,8 @@ TEST(BasicClient, FailedSendIsReported)
 
 TEST_F(BasicClientTest, OfflineLogStartsWithTheMessageBeingProcessed)
 {
-    const std::string path = tempPath("first_line");
+    const TempFile file("first_line");
+    const std::string& path = file.path();
     serverSends(withNul("(init l ok)"));
     ASSERT_GT(recvWithin(client), 0);
     ASSERT_TRUE(client.openOfflineLog(path));
@@ -371,7 +361,6 @@ TEST_F(BasicClientTest, OfflineLogStartsWithTheMessageBeingProcessed)
     // Opened again: truncated, and the message being processed comes first.
     ASSERT_TRUE(client.openOfflineLog(path));
     EXPECT_EQ(readFile(path), "(server_param (goal_width 14.02))\n");
-    std::remove(path.c_str());
 }
 
 TEST(BasicClient, OfflineLogThatCannotBeOpened)
@@ -385,7 +374,8 @@ TEST(BasicClient, OfflineLogThatCannotBeOpened)
 
 TEST(BasicClient, ReplaySkipsEmptyLinesAndReadsALastLineWithoutNewline)
 {
-    const std::string path = tempPath("replay");
+    const TempFile file("replay");
+    const std::string& path = file.path();
     {
         std::ofstream out(path);
         out << "(init l ok)\n\n\n(see_global 0)\n\n(think)\n(see_global 1)";
@@ -404,7 +394,6 @@ TEST(BasicClient, ReplaySkipsEmptyLinesAndReadsALastLineWithoutNewline)
     }
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_EQ(lines, (std::vector<std::string>{"(init l ok)", "(see_global 0)", "(think)", "(see_global 1)"}));
-    std::remove(path.c_str());
 }
 
 }  // namespace

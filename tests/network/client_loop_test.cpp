@@ -3,18 +3,17 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
 #include "tests/network/scripted_agent.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/zlib_stream.h"
 
 namespace tolmo {
@@ -264,14 +263,10 @@ TEST(ClientLoop, InterruptFlagEndsTheRunAndLeavesTheGoodbyeToTheCaller)
     g_interrupted = 0;
 }
 
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "tolmo_loop_" + name + "_" + std::to_string(::getpid()) + ".ocl";
-}
-
 TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
 {
-    const std::string path = tempPath("round_trip");
+    const test::TempFile file("round_trip");
+    const std::string& path = file.path();
     LoopbackPeer server;
     LoopbackPeer reply_port;
     ASSERT_TRUE(server.ok() && reply_port.ok());
@@ -341,7 +336,6 @@ TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
         EXPECT_EQ(agent.exit_count, 1);
     }
     EXPECT_EQ(replayed, online);
-    std::remove(path.c_str());
 }
 
 TEST(ClientLoop, OfflineStartFailureExitsOnce)
