@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/random_text.h"
 #include "tests/support/test_data.h"
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
@@ -503,14 +503,9 @@ TEST(GlobalVisualSensor, CutOldFormatMessagesNeverOverrun)
 TEST(GlobalVisualSensor, GarbageNeverOverruns)
 {
     const std::string alphabet = "()pbgkltfyr\" 0123456789.-+e\tnaix";
-    std::mt19937 rng(20240611u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 120);
+    test::RandomText garbage(alphabet, 120, 20240611u);
     for (int i = 0; i < 2000; ++i) {
-        std::string tail;
-        for (int n = length(rng); n > 0; --n) {
-            tail += alphabet[pick(rng)];
-        }
+        const std::string tail = garbage.next();
         for (const std::string& msg : {std::string(HEADER) + "((b) 0 0 0 0) ((p " + tail,
                                        std::string(HEADER) + tail, tail}) {
             SCOPED_TRACE(msg);

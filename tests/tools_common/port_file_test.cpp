@@ -3,13 +3,13 @@
 #include "tools/common/port_file.h"
 
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
+#include "tests/support/random_text.h"
 #include "tests/support/temp_file.h"
 #include "tools/common/child_process.h"
 
@@ -73,13 +73,10 @@ TEST(PortFile, CutAtEveryLengthOnlyTheWholeLineCounts)
 TEST(PortFile, GarbageIsNoPortUnlessItIsOne)
 {
     const std::string alphabet = "0123456789\n -+x\r\t";
-    std::mt19937 rng(6002u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 12);
+    test::RandomText garbage(alphabet, 12, 6002u);
     const TempFile file("port");
     for (int i = 0; i < 2000; ++i) {
-        std::string text;
-        for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        const std::string text = garbage.next();
         SCOPED_TRACE(testing::PrintToString(text));
         ASSERT_TRUE(writeFile(file.path(), text));
         const int port = readPortFile(file.path());

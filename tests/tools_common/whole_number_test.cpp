@@ -4,11 +4,12 @@
 
 #include <climits>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/random_text.h"
 
 namespace tolmo {
 namespace {
@@ -81,12 +82,9 @@ TEST(WholeNumber, CutAtEveryLengthReadsOnlyWhatIsThere)
 TEST(WholeNumber, GarbageReadsOnlyNumbers)
 {
     const std::string alphabet = "0123456789-+ .x\t";
-    std::mt19937 rng(86400u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 12);
+    test::RandomText garbage(alphabet, 12, 86400u);
     for (int i = 0; i < 2000; ++i) {
-        std::string text;
-        for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        const std::string text = garbage.next();
         SCOPED_TRACE(text);
         long value = 0;
         if (readWholeNumber(text, -1000000, 1000000, &value)) {
