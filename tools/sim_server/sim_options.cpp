@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "tools/common/command_line.h"
 #include "tools/common/whole_number.h"
 
 namespace tolmo {
@@ -110,12 +111,7 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions* options)
             return false;
         }
         std::string_view value;
-        if (eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
+        if (!tools::takeOptionValue(argc, argv, &i, &name, &value)) {
             std::cerr << "***ERROR*** sim_server: option [--" << name << "] needs a value" << std::endl;
             return false;
         }

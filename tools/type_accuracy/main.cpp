@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/common/whole_number.h"
 #include "tools/sim_server/server_data.h"
 #include "tools/type_accuracy/game_plan.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace tolmo::accuracy;
 using tolmo::tools::readWholeNumber;
+using tolmo::tools::takeOptionValue;
 
 struct Options {
     int games = 100;
@@ -84,13 +86,7 @@ bool parseOptions(int argc, char** argv, Options* options)
         }
         std::string_view name = arg.substr(2);
         std::string_view value;
-        const std::size_t eq = name.find('=');
-        if (eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
+        if (!takeOptionValue(argc, argv, &i, &name, &value)) {
             std::cerr << "***ERROR*** type_accuracy: option [--" << name << "] needs a value" << std::endl;
             return false;
         }
