@@ -42,6 +42,18 @@ int receiveWhenReady(UDPSocket& socket, char* buf, std::size_t len)
     return socket.receive(buf, len);
 }
 
+// The socket sends `text` with its NUL: `to` receives exactly that, and
+// `not_to` nothing.
+void expectSentTo(UDPSocket& socket, const std::string& text, LoopbackPeer& to, LoopbackPeer& not_to)
+{
+    const std::string sent = datagram(text);
+    ASSERT_EQ(socket.send(sent.data(), sent.size()), static_cast<int>(sent.size()));
+    const auto got = to.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, sent);
+    EXPECT_TRUE(not_to.receivesNothing());
+}
+
 TEST(UDPSocket, LocalhostResolvesToLoopback)
 {
     LoopbackPeer server;
@@ -146,12 +158,7 @@ TEST(UDPSocket, FollowsTheServersReplyPort)
     EXPECT_EQ(std::string(buf, reply.size()), reply);
     EXPECT_EQ(socket.remotePort(), reply_port.port());
 
-    const std::string eye = datagram("(eye on)");
-    ASSERT_EQ(socket.send(eye.data(), eye.size()), static_cast<int>(eye.size()));
-    const auto got = reply_port.receive();
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, eye);
-    EXPECT_TRUE(well_known.receivesNothing());
+    expectSentTo(socket, "(eye on)", reply_port, well_known);
 }
 
 TEST(UDPSocket, IgnoresDatagramsFromAnotherAddressOnceTheServerAnswered)
@@ -185,10 +192,7 @@ TEST(UDPSocket, IgnoresDatagramsFromAnotherAddressOnceTheServerAnswered)
     EXPECT_EQ(std::string(buf, from_server.size()), from_server);
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
 
-    const std::string bye = datagram("(bye)");
-    ASSERT_EQ(socket.send(bye.data(), bye.size()), static_cast<int>(bye.size()));
-    ASSERT_TRUE(server.receive().has_value());
-    EXPECT_TRUE(stranger.receivesNothing());
+    expectSentTo(socket, "(bye)", server, stranger);
 }
 
 // A coach started with the machine's name reaches a server that Debian's
@@ -216,12 +220,7 @@ TEST(UDPSocket, LoopbackServerMayAnswerFromAnotherLoopbackAddress)
     ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
 
-    const std::string eye = datagram("(eye on)");
-    ASSERT_EQ(socket.send(eye.data(), eye.size()), static_cast<int>(eye.size()));
-    const auto got = server.receive();
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, eye);
-    EXPECT_TRUE(stranger.receivesNothing());
+    expectSentTo(socket, "(eye on)", server, stranger);
 }
 
 // A datagram longer than the buffer would be cut by recvfrom without
