@@ -54,20 +54,14 @@ std::string cycleText(long cycle)
 
 class CoachDebugServerEndToEnd : public GameFolderTest {
 protected:
-    CoachDebugServerEndToEnd() : GameFolderTest("debug_server") {}
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(GameFolderTest::SetUp());
-        writeFile(M_dir + "/game.scenario", kGame);
-    }
+    CoachDebugServerEndToEnd() : GameFolderTest("debug_server", kGame) {}
 
     // Plays the game in the server's synchronous mode with the coach's
     // debug log on and the given options; returns the cycle of every
     // decision, in order.
     std::vector<long> play(const std::vector<std::string>& options)
     {
-        SimServer server(M_dir, {"--scenario", M_dir + "/game.scenario", "--mode", "sync", "--max-seconds", "50"});
+        SimServer server(M_dir, {"--scenario", scenarioPath(), "--mode", "sync", "--max-seconds", "50"});
         const int port = server.waitForPort();
         EXPECT_GT(port, 0);
         if (port <= 0) return {};

@@ -43,13 +43,7 @@ at 40 referee time_over
 
 class CoachEndToEnd : public GameFolderTest {
 protected:
-    CoachEndToEnd() : GameFolderTest("e2e") {}
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(GameFolderTest::SetUp());
-        writeFile(M_dir + "/game.scenario", SHORT_GAME);
-    }
+    CoachEndToEnd() : GameFolderTest("e2e", SHORT_GAME) {}
 
     // The programs end before their folder goes.
     void TearDown() override
@@ -62,7 +56,7 @@ protected:
     // Starts the peer; returns its port.
     int startServer(std::vector<std::string> extra = {})
     {
-        std::vector<std::string> options = {"--scenario", M_dir + "/game.scenario", "--transcript",
+        std::vector<std::string> options = {"--scenario", scenarioPath(), "--transcript",
                                             transcriptPath(), "--max-seconds", "50"};
         options.insert(options.end(), extra.begin(), extra.end());
         M_server.reset(new SimServer(M_dir, options));

@@ -31,13 +31,7 @@ const char* const INIT = "(init Quenda_base (version 14))";
 
 class CoachStart : public GameFolderTest {
 protected:
-    CoachStart() : GameFolderTest("e2e_start") {}
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(GameFolderTest::SetUp());
-        writeFile(M_dir + "/game.scenario", SHORT_GAME);
-    }
+    CoachStart() : GameFolderTest("e2e_start", SHORT_GAME) {}
 
     // The server ends before its folder goes.
     void TearDown() override
@@ -49,7 +43,7 @@ protected:
     // Starts the simulated server in the synchronous mode; returns its port.
     int startServer(const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> options = {"--scenario", M_dir + "/game.scenario", "--transcript",
+        std::vector<std::string> options = {"--scenario", scenarioPath(), "--transcript",
                                             transcriptPath(), "--max-seconds", "50"};
         options.insert(options.end(), extra.begin(), extra.end());
         M_server.reset(new SimServer(M_dir, options));

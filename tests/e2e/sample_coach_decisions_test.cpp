@@ -40,8 +40,8 @@ protected:
         std::vector<std::string> options = {"--transcript", M_dir + "/transcript.txt", "--record-replies",
                                             "--max-seconds", "50"};
         if (scenario != nullptr) {
-            writeFile(M_dir + "/game.scenario", scenario);
-            options.insert(options.end(), {"--scenario", M_dir + "/game.scenario"});
+            writeFile(scenarioPath(), scenario);
+            options.insert(options.end(), {"--scenario", scenarioPath()});
         }
         options.insert(options.end(), server_options.begin(), server_options.end());
         SimServer server(M_dir, options);

@@ -39,9 +39,9 @@ protected:
     {
         std::vector<std::string> options = {"--max-seconds", "50"};
         if (game != nullptr) {
-            writeFile(M_dir + "/game.scenario", game);
+            writeFile(scenarioPath(), game);
             options.insert(options.end(),
-                           {"--scenario", M_dir + "/game.scenario", "--param", "ball_speed_max=2", "--verbose"});
+                           {"--scenario", scenarioPath(), "--param", "ball_speed_max=2", "--verbose"});
         }
         SimServer server(M_dir, options);
         const int port = server.waitForPort();

@@ -78,13 +78,7 @@ const Change kChanges[] = {
 
 class TypeAnalysisEndToEnd : public GameFolderTest {
 protected:
-    TypeAnalysisEndToEnd() : GameFolderTest("types") {}
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(GameFolderTest::SetUp());
-        writeFile(M_dir + "/game.scenario", kGame);
-    }
+    TypeAnalysisEndToEnd() : GameFolderTest("types", kGame) {}
 };
 
 TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
@@ -111,7 +105,7 @@ TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
         // The server waits for the coach however busy the machine is, so
         // that the game's play depends on the seed alone.
         SimServer server(M_dir, {"--mode", "sync", "--think-timeout-ms", "10000", "--seed", row.seed, "--side",
-                                 side, "--scenario", M_dir + "/game.scenario", "--param", "half_time=150",
+                                 side, "--scenario", scenarioPath(), "--param", "half_time=150",
                                  "--max-seconds", "50"});
         const int port = server.waitForPort();
         ASSERT_GT(port, 0);

@@ -13,6 +13,9 @@ void GameFolderTest::SetUp()
 {
     M_dir = makeTempDir(M_tag);
     ASSERT_FALSE(M_dir.empty());
+    if (M_scenario != nullptr) {
+        ASSERT_TRUE(writeFile(scenarioPath(), M_scenario));
+    }
 }
 
 void GameFolderTest::TearDown()

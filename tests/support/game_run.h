@@ -19,19 +19,27 @@ constexpr int kStartTimeoutMs = 10000;
 // How long a whole run of the coach program may take.
 constexpr int kRunTimeoutMs = 60000;
 
-// A test whose programs write into a fresh folder, M_dir. The folder of a
-// passed test is removed at its end; a failed test's stays for a look.
+// A test whose programs write into a fresh folder, M_dir, which holds the
+// scenario given, if any, as "game.scenario". The folder of a passed test is
+// removed at its end; a failed test's stays for a look.
 class GameFolderTest : public testing::Test {
 protected:
-    explicit GameFolderTest(std::string tag) : M_tag(std::move(tag)) {}
+    explicit GameFolderTest(std::string tag, const char* scenario = nullptr)
+        : M_tag(std::move(tag)),
+          M_scenario(scenario)
+    {
+    }
 
     void SetUp() override;
     void TearDown() override;
+
+    std::string scenarioPath() const { return M_dir + "/game.scenario"; }
 
     std::string M_dir;
 
 private:
     std::string M_tag;
+    const char* M_scenario;
 };
 
 // sim_server with the options after "--port 0 --port-file DIR/port"; its
