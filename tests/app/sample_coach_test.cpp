@@ -17,12 +17,11 @@
 
 #include "tests/network/loopback_peer.h"
 #include "tests/support/coach_agent_harness.h"
+#include "tests/support/global_state.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/test_data.h"
 #include "tolmo/common/audio_memory.h"
-#include "tolmo/common/logger.h"
-#include "tolmo/common/player_param.h"
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
 #include "tolmo/network/basic_client.h"
@@ -73,7 +72,7 @@ class SampleCoachTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        test::resetGlobalState();
         M_client = std::make_unique<BasicClient>();
         M_agent = std::make_unique<TestSampleCoach>();
         ASSERT_TRUE(M_server.ok());
@@ -83,17 +82,7 @@ protected:
     {
         M_agent.reset();
         M_client.reset();
-        resetProcessState();
-    }
-
-    static void resetProcessState()
-    {
-        dlog.close();
-        dlog.setLogFlag(nullptr, -1, false);
-        ServerParam::instance().setDefaultParam();
-        PlayerParam::instance().setDefaultParam();
-        PlayerTypeSet::instance().clear();
-        PlayerTypeSet::instance().resetDefaultType();
+        test::resetGlobalState();
     }
 
     TestSampleCoach& agent() { return *M_agent; }

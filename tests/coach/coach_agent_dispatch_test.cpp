@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "tests/network/loopback_peer.h"
 #include "tests/support/coach_agent_harness.h"
 #include "tests/support/process.h"
+#include "tests/support/random_text.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/test_data.h"
 #include "tolmo/coach/coach_audio_sensor.h"
@@ -250,17 +250,12 @@ TEST_F(CoachAgentDispatchTest, GarbageNeverOverruns)
                                       "(server_param ", "(ok ", "(ok team_graphic ", "(ok compression ",
                                       "(error ", "(warning ", "(score ", "(init ", "(include ", ""};
     const std::string alphabet = "()\" 0123456789.-+elrpkyoxabc_\t";
-    std::mt19937 rng(20240611u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 80);
+    test::RandomText garbage(alphabet, 80, 20240611u);
 
     ASSERT_TRUE(initAgent());
     parse("(init l ok)");  // the audio sensor then reads our players' messages
     for (int i = 0; i < 300; ++i) {
-        std::string tail;
-        for (int n = length(rng); n > 0; --n) {
-            tail += alphabet[pick(rng)];
-        }
+        const std::string tail = garbage.next();
         for (const char* beginning : beginnings) {
             const std::string msg = beginning + tail;
             SCOPED_TRACE(msg);

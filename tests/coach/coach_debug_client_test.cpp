@@ -13,6 +13,7 @@
 
 #include "tests/network/loopback_peer.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tolmo/coach/global_world_model.h"
 #include "tolmo/common/game_time.h"
 
@@ -24,25 +25,6 @@ namespace fs = std::filesystem;
 
 const char* const TEAM = "Quenda_base";
 const std::string HEADER_12_LEFT = "((debug (format-version 3)) (time 12) (s l c)";
-
-// A fresh directory, removed with everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir() : M_path(test::makeTempDir("debug_client")) {}
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        fs::remove_all(M_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return M_path; }
-    std::string file(const std::string& name) const { return M_path + "/" + name; }
-
-private:
-    std::string M_path;
-};
 
 // Works in another directory until it goes out of scope.
 class WorkingDirectory {
@@ -85,7 +67,7 @@ protected:
         ASSERT_TRUE(M_client.connect("127.0.0.1", peer.port()));
     }
 
-    ScratchDir M_dir;
+    test::TempDir M_dir{"debug_client"};
     GlobalWorldModel M_world;
     CoachDebugClient M_client;
 };

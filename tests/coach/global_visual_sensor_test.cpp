@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/random_text.h"
+#include "tests/support/test_data.h"
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
 
@@ -21,20 +21,6 @@ const double OLD_VERSION = 6.0;
 
 const char* const HEADER = "(see_global 10 ((g r) 52.5 0) ((g l) -52.5 0) ";
 const char* const OLD_HEADER = "(see_global 10 ((goal r) 52.5 0) ((goal l) -52.5 0) ";
-
-std::vector<std::string> readLines(const std::string& name)
-{
-    std::ifstream in(std::string(TOLMO_TEST_DATA_DIR) + "/" + name);
-    EXPECT_TRUE(in.is_open()) << name;
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
 
 // Parses `msg` and returns what was written to the error stream.
 std::string parseCapturingErrors(GlobalVisualSensor& sensor, const std::string& msg,
@@ -81,7 +67,7 @@ TEST(GlobalVisualSensor, StartsEmpty)
 
 TEST(GlobalVisualSensor, ParsesRealMessageWithGoalieAndKickFlag)
 {
-    const std::vector<std::string> lines = readLines("see_global_with_players.txt");
+    const std::vector<std::string> lines = test::dataLines("see_global_with_players.txt");
     ASSERT_FALSE(lines.empty());
 
     GlobalVisualSensor sensor;
@@ -147,7 +133,7 @@ TEST(GlobalVisualSensor, ParsesEveryCapturedView)
                              File{"see_global_game_200_cycles.txt", ""},
                              File{"see_global_game_penalty.txt", "Opp"}}) {
         SCOPED_TRACE(file.name);
-        const std::vector<std::string> lines = readLines(file.name);
+        const std::vector<std::string> lines = test::dataLines(file.name);
         ASSERT_FALSE(lines.empty());
         GlobalVisualSensor sensor;
         for (const std::string& line : lines) {
@@ -367,7 +353,7 @@ TEST(GlobalVisualSensor, OldFormatReadsNoOptionalItems)
 
 TEST(GlobalVisualSensor, FormatFollowsVersion)
 {
-    const std::vector<std::string> lines = readLines("see_global_with_players.txt");
+    const std::vector<std::string> lines = test::dataLines("see_global_with_players.txt");
     ASSERT_FALSE(lines.empty());
     GlobalVisualSensor sensor;
     // A new-format message read as the old format has no "((ball)" entry.
@@ -472,7 +458,7 @@ TEST(GlobalVisualSensor, HeaderAndNullTextNeverOverrun)
 // the cut point is the one of the whole message except maybe the last.
 TEST(GlobalVisualSensor, CutMessagesNeverOverrun)
 {
-    const std::vector<std::string> lines = readLines("see_global_with_players.txt");
+    const std::vector<std::string> lines = test::dataLines("see_global_with_players.txt");
     ASSERT_FALSE(lines.empty());
     const std::string& full = lines[0];
 
@@ -517,14 +503,9 @@ TEST(GlobalVisualSensor, CutOldFormatMessagesNeverOverrun)
 TEST(GlobalVisualSensor, GarbageNeverOverruns)
 {
     const std::string alphabet = "()pbgkltfyr\" 0123456789.-+e\tnaix";
-    std::mt19937 rng(20240611u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 120);
+    test::RandomText garbage(alphabet, 120, 20240611u);
     for (int i = 0; i < 2000; ++i) {
-        std::string tail;
-        for (int n = length(rng); n > 0; --n) {
-            tail += alphabet[pick(rng)];
-        }
+        const std::string tail = garbage.next();
         for (const std::string& msg : {std::string(HEADER) + "((b) 0 0 0 0) ((p " + tail,
                                        std::string(HEADER) + tail, tail}) {
             SCOPED_TRACE(msg);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/debug_log_capture.h"
+#include "tests/support/global_state.h"
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/audio_memory.h"
 #include "tolmo/common/logger.h"
@@ -26,16 +27,8 @@ namespace {
 // Every test starts and ends with the default parameters.
 class GlobalWorldModelTest : public testing::Test {
 protected:
-    void SetUp() override { resetParams(); }
-    void TearDown() override { resetParams(); }
-
-    static void resetParams()
-    {
-        ServerParam::instance().resetToDefaults();
-        PlayerParam::instance().resetToDefaults();
-        PlayerTypeSet::instance().clear();
-        PlayerTypeSet::instance().resetDefaultType();
-    }
+    void SetUp() override { test::resetParameters(); }
+    void TearDown() override { test::resetParameters(); }
 
     static void setServerParams(const std::string& items)
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/debug_log_capture.h"
+#include "tests/support/global_state.h"
 #include "tests/support/test_data.h"
 #include "tolmo/coach/global_player_object.h"
 #include "tolmo/coach/global_visual_sensor.h"
@@ -206,7 +207,7 @@ class PlayerTypeAnalyzerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetParams();
+        test::resetParameters();
         testing::internal::CaptureStderr();  // parameters this coach does not register
         const bool server_ok = ServerParam::instance().parse(dataLines("server_param.txt").at(0).c_str(), 14.0);
         const bool player_ok = PlayerParam::instance().parse(dataLines("player_param.txt").at(0).c_str(), 14.0);
@@ -222,15 +223,7 @@ protected:
         ASSERT_EQ(18u, PlayerTypeSet::instance().playerTypeMap().size());
     }
 
-    void TearDown() override { resetParams(); }
-
-    static void resetParams()
-    {
-        ServerParam::instance().resetToDefaults();
-        PlayerParam::instance().resetToDefaults();
-        PlayerTypeSet::instance().clear();
-        PlayerTypeSet::instance().resetDefaultType();
-    }
+    void TearDown() override { test::resetParameters(); }
 
     static void setPlayerParams(const std::string& items)
     {

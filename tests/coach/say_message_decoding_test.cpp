@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <regex>
 #include <string>
 
+#include "tests/support/random_text.h"
 #include "tolmo/coach/coach_audio_sensor.h"
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/coach/global_world_model.h"
@@ -231,12 +231,9 @@ TEST_F(SayMessageDecodingTest, CutMessagesNeverOverrun)
 TEST_F(SayMessageDecodingTest, GarbageNeverOverruns)
 {
     const std::string noise = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ().+-*/?<>_!\"[]\t\x01\xff";
-    std::mt19937 rng(7410u);
-    std::uniform_int_distribution<std::size_t> pick(0, noise.size() - 1);
-    std::uniform_int_distribution<int> length(0, 40);
+    test::RandomText garbage(noise, 40, 7410u);
     for (int i = 0; i < 2000; ++i) {
-        std::string text;
-        for (int n = length(rng); n > 0; --n) text += noise[pick(rng)];
+        const std::string text = garbage.next();
         for (const std::string& msg : {"(hear 3 (p \"Quenda_base\" 5) \"" + text + "\")",
                                        "(hear 3 (p \"Quenda_base\" 5) " + text + ")", text}) {
             SCOPED_TRACE(msg);

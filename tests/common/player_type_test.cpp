@@ -11,27 +11,21 @@
 
 #include "tolmo/common/player_param.h"
 #include "tolmo/common/server_param.h"
+#include "tests/support/global_state.h"
 #include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace {
 
 using test::dataLines;
+using test::resetParameters;
 
 // Every test starts and ends with the built-in parameters and a set that
 // holds only the default type, as at start-up.
 class PlayerTypeTest : public testing::Test {
 protected:
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-
-    static void resetAll()
-    {
-        ServerParam::instance().setDefaultParam();
-        PlayerParam::instance().setDefaultParam();
-        PlayerTypeSet::instance().clear();
-        PlayerTypeSet::instance().resetDefaultType();
-    }
+    void SetUp() override { resetParameters(); }
+    void TearDown() override { resetParameters(); }
 
     static void setServerParams(const std::string& items)
     {

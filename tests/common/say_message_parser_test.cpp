@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/random_text.h"
 #include "tests/support/temp_file.h"
 #include "tolmo/common/audio_memory.h"
 #include "tolmo/common/game_time.h"
@@ -650,14 +651,11 @@ TEST_F(SayMessageParserTest, CutItemsNeverOverrun)
 TEST_F(SayMessageParserTest, GarbageNeverOverruns)
 {
     const std::string noise = std::string(ALPHABET) + "!\"[]{}\\\t\x01\x7f\x80\xff";
-    std::mt19937 rng(20250612u);
-    std::uniform_int_distribution<std::size_t> pick(0, noise.size() - 1);
-    std::uniform_int_distribution<int> length(0, 12);
+    test::RandomText garbage(noise, 12, 20250612u);
     for (const Kind& k : allKinds()) {
         const auto parser = k.make(M_memory);
         for (int i = 0; i < 300; ++i) {
-            std::string text(1, k.header);
-            for (int n = length(rng); n > 0; --n) text += noise[pick(rng)];
+            const std::string text = std::string(1, k.header) + garbage.next();
             SCOPED_TRACE(text);
             std::unique_ptr<char[]> buf(new char[text.size() + 1]);
             std::memcpy(buf.get(), text.c_str(), text.size() + 1);

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/random_text.h"
 #include "tests/support/temp_file.h"
 #include "tolmo/common/team_logo.h"
 
@@ -446,13 +446,11 @@ TEST(TeamGraphic, CutFilesNeverOverrun)
 TEST(TeamGraphic, GarbageFilesNeverCrash)
 {
     const std::string alphabet = "\"\"\"0123456789 -+ab#c,/*\n\t{}\\";
-    std::mt19937 rng(1311u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 160);
+    test::RandomText garbage(alphabet, 160, 1311u);
     const test::TempFile file("team_graphic");
     for (int i = 0; i < 400; ++i) {
         std::string text = (i % 3 == 0) ? "\"8 8 2 1\" " : (i % 3 == 1) ? "\"16 8 1 1\" \"a c #000000\" " : "";
-        for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        text += garbage.next();
         SCOPED_TRACE(text);
         TeamGraphic g;
         const Result r = readText(g, file, text);
@@ -568,12 +566,9 @@ TEST(TeamGraphic, CutTileMessagesNeverOverrun)
 TEST(TeamGraphic, GarbageTileMessagesNeverCrash)
 {
     const std::string alphabet = "\"\"\"() 0123456789-+ab#c";
-    std::mt19937 rng(8082u);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 120);
+    test::RandomText garbage(alphabet, 120, 8082u);
     for (int i = 0; i < 2000; ++i) {
-        std::string tail;
-        for (int n = length(rng); n > 0; --n) tail += alphabet[pick(rng)];
+        const std::string tail = garbage.next();
         for (const std::string& msg : {"(team_graphic_l (1 2 \"8 8 2 1\" " + tail, "(team_graphic_r (" + tail, tail}) {
             SCOPED_TRACE(msg);
             TeamGraphic g;

@@ -7,12 +7,12 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 
 namespace tolmo {
@@ -20,9 +20,6 @@ namespace test {
 namespace {
 
 using testing_support::LoopbackPeer;
-
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kRunTimeoutMs = 60000;
 
 // Stopped steps before kick-off, after the goal at cycle 10 and at half
 // time (cycle 20); the game ends at cycle 40.
@@ -55,40 +52,23 @@ std::string cycleText(long cycle)
     return " (message \"Cycle=" + std::to_string(cycle) + "/";
 }
 
-class CoachDebugServerEndToEnd : public testing::Test {
+class CoachDebugServerEndToEnd : public GameFolderTest {
 protected:
-    void SetUp() override
-    {
-        M_dir = makeTempDir("debug_server");
-        ASSERT_FALSE(M_dir.empty());
-        writeFile(M_dir + "/game.scenario", kGame);
-    }
-
-    // A failed test leaves its files for a look.
-    void TearDown() override
-    {
-        if (!HasFailure() && !M_dir.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(M_dir, ignored);
-        }
-    }
+    CoachDebugServerEndToEnd() : GameFolderTest("debug_server", kGame) {}
 
     // Plays the game in the server's synchronous mode with the coach's
     // debug log on and the given options; returns the cycle of every
     // decision, in order.
     std::vector<long> play(const std::vector<std::string>& options)
     {
-        ChildProcess server({binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port", "--scenario",
-                             M_dir + "/game.scenario", "--mode", "sync", "--max-seconds", "50"},
-                            M_dir + "/server.out", M_dir + "/server.err");
-        const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+        SimServer server(M_dir, {"--scenario", scenarioPath(), "--mode", "sync", "--max-seconds", "50"});
+        const int port = server.waitForPort();
         EXPECT_GT(port, 0);
         if (port <= 0) return {};
 
-        std::vector<std::string> argv = {binaryPath("sample_coach"), "--host", "127.0.0.1", "--port",
-                                         std::to_string(port), "--log_dir", M_dir, "--debug", "--debug_team"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        ChildProcess coach(argv, M_dir + "/coach.out", M_dir + "/coach.err");
+        std::vector<std::string> coach_options = {"--debug", "--debug_team"};
+        coach_options.insert(coach_options.end(), options.begin(), options.end());
+        CoachProgram coach(M_dir, port, coach_options);
         EXPECT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
         EXPECT_EQ(coach.exitStatus(), 0);
         EXPECT_TRUE(server.wait(kStartTimeoutMs));
@@ -110,7 +90,6 @@ protected:
         return counts;
     }
 
-    std::string M_dir;
 };
 
 TEST_F(CoachDebugServerEndToEnd, EveryDecisionSendsOneDatagram)

@@ -4,12 +4,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/coach_output.h"
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
@@ -39,43 +41,37 @@ at 40 referee time_up
 at 40 referee time_over
 )";
 
-constexpr int START_TIMEOUT_MS = 10000;
-constexpr int RUN_TIMEOUT_MS = 60000;
-
-class CoachEndToEnd : public ::testing::Test {
+class CoachEndToEnd : public GameFolderTest {
 protected:
-    void SetUp() override
+    CoachEndToEnd() : GameFolderTest("e2e", SHORT_GAME) {}
+
+    // The programs end before their folder goes.
+    void TearDown() override
     {
-        M_dir = makeTempDir("e2e");
-        ASSERT_FALSE(M_dir.empty());
-        writeFile(M_dir + "/game.scenario", SHORT_GAME);
+        M_coach.reset();
+        M_server.reset();
+        GameFolderTest::TearDown();
     }
 
     // Starts the peer; returns its port.
     int startServer(std::vector<std::string> extra = {})
     {
-        std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0",
-                                         "--port-file", M_dir + "/port",
-                                         "--scenario", M_dir + "/game.scenario",
-                                         "--transcript", transcriptPath(),
-                                         "--max-seconds", "50"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        M_server.reset(new ChildProcess(argv, M_dir + "/server.out", M_dir + "/server.err"));
-        return waitForPortFile(M_dir + "/port", START_TIMEOUT_MS);
+        std::vector<std::string> options = {"--scenario", scenarioPath(), "--transcript",
+                                            transcriptPath(), "--max-seconds", "50"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        M_server.reset(new SimServer(M_dir, options));
+        return M_server->waitForPort();
     }
 
-    void startCoach(int port, std::vector<std::string> extra = {})
+    void startCoach(int port, const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> argv = {binaryPath("sample_coach"), "--host", "127.0.0.1",
-                                         "--port", std::to_string(port), "--log_dir", M_dir};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        M_coach.reset(new ChildProcess(argv, coachOutPath(), coachErrPath()));
+        M_coach.reset(new CoachProgram(M_dir, port, extra));
     }
 
     // Runs the coach to its end; returns its exit status.
     int finishCoach()
     {
-        EXPECT_TRUE(M_coach->wait(RUN_TIMEOUT_MS)) << "the coach did not stop";
+        EXPECT_TRUE(M_coach->wait(kRunTimeoutMs)) << "the coach did not stop";
         return M_coach->exitStatus();
     }
 
@@ -84,21 +80,7 @@ protected:
     std::string coachErrPath() const { return M_dir + "/coach.err"; }
 
     // The texts the coach sent, in order (without the cycle and tag).
-    std::vector<std::string> sentTexts(const std::string& tag = "") const
-    {
-        std::vector<std::string> texts;
-        for (const std::string& line : readLines(transcriptPath())) {
-            const std::size_t first = line.find(' ');
-            if (first == std::string::npos) continue;
-            const std::size_t second = line.find(' ', first + 1);
-            if (second == std::string::npos) continue;
-            const std::string line_tag = line.substr(first + 1, second - first - 1);
-            if (tag.empty() || tag == line_tag) {
-                texts.push_back(line.substr(second + 1));
-            }
-        }
-        return texts;
-    }
+    std::vector<std::string> sentTexts(char tag = '\0') const { return transcriptTexts(transcriptPath(), tag); }
 
     long countSent(const std::string& text) const
     {
@@ -129,8 +111,7 @@ protected:
         return n;
     }
 
-    std::string M_dir;
-    std::unique_ptr<ChildProcess> M_server;
+    std::unique_ptr<SimServer> M_server;
     std::unique_ptr<ChildProcess> M_coach;
 };
 
@@ -141,7 +122,7 @@ TEST_F(CoachEndToEnd, PlaysAWholeSynchronousGame)
     startCoach(port, {"--offline_logging"});
 
     EXPECT_EQ(finishCoach(), 0);
-    ASSERT_TRUE(M_server->wait(START_TIMEOUT_MS));
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
     EXPECT_EQ(M_server->exitStatus(), 0);
 
     const std::vector<std::string> sent = sentTexts();
@@ -168,10 +149,8 @@ TEST_F(CoachEndToEnd, PlaysAWholeSynchronousGame)
 
 TEST_F(CoachEndToEnd, PlaysTheDefaultGameCleanly)
 {
-    M_server.reset(new ChildProcess({binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port",
-                                     "--transcript", transcriptPath(), "--max-seconds", "50"},
-                                    M_dir + "/server.out", M_dir + "/server.err"));
-    const int port = waitForPortFile(M_dir + "/port", START_TIMEOUT_MS);
+    M_server.reset(new SimServer(M_dir, {"--transcript", transcriptPath(), "--max-seconds", "50"}));
+    const int port = M_server->waitForPort();
     ASSERT_GT(port, 0);
     startCoach(port);
     EXPECT_EQ(finishCoach(), 0);
@@ -220,17 +199,17 @@ TEST_F(CoachEndToEnd, CompressesTrafficAfterTheAcknowledgement)
     startCoach(port, {"--compression", "5"});
     EXPECT_EQ(finishCoach(), 0);
 
-    const std::vector<std::string> plain = sentTexts("p");
+    const std::vector<std::string> plain = sentTexts('p');
     ASSERT_GE(plain.size(), 3u);
     EXPECT_EQ(plain[2], "(compression 5)");
     // Everything after the acknowledgement leaves compressed.
-    const std::vector<std::string> compressed = sentTexts("z");
+    const std::vector<std::string> compressed = sentTexts('z');
     EXPECT_GT(std::count(compressed.begin(), compressed.end(), "(done)"), 30);
     EXPECT_EQ(compressed.back(), "(bye)");
     // A "(think)" the server sent before its acknowledgement may still be
     // answered in plain text, which the server then ignores; nothing else
     // may cross the switch.
-    const std::vector<std::string> ignored = sentTexts("x");
+    const std::vector<std::string> ignored = sentTexts('x');
     EXPECT_LE(ignored.size(), 1u);
     for (const std::string& text : ignored) {
         EXPECT_EQ(text, "(done)");
@@ -253,13 +232,13 @@ TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
     const int port = startServer({"--mode", "realtime", "--step-ms", "50"});
     ASSERT_GT(port, 0);
     startCoach(port);
-    ASSERT_TRUE(waitForText(transcriptPath(), "(eye on)", START_TIMEOUT_MS));
+    ASSERT_TRUE(waitForText(transcriptPath(), "(eye on)", kStartTimeoutMs));
     M_coach->signal(SIGINT);
     EXPECT_EQ(finishCoach(), 1);
 
     EXPECT_NE(readFile(coachErrPath()).find("Killed. Exiting..."), std::string::npos);
     EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: finished."), std::string::npos);
-    ASSERT_TRUE(M_server->wait(START_TIMEOUT_MS));
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
     EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 

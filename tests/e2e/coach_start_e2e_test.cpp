@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 
 namespace tolmo {
@@ -26,32 +27,27 @@ at 20 referee time_up
 at 20 referee time_over
 )";
 
-constexpr int START_TIMEOUT_MS = 10000;
-constexpr int RUN_TIMEOUT_MS = 60000;
-
 const char* const INIT = "(init Quenda_base (version 14))";
 
-class CoachStart : public ::testing::Test {
+class CoachStart : public GameFolderTest {
 protected:
-    void SetUp() override
+    CoachStart() : GameFolderTest("e2e_start", SHORT_GAME) {}
+
+    // The server ends before its folder goes.
+    void TearDown() override
     {
-        M_dir = makeTempDir("e2e_start");
-        ASSERT_FALSE(M_dir.empty());
-        writeFile(M_dir + "/game.scenario", SHORT_GAME);
+        M_server.reset();
+        GameFolderTest::TearDown();
     }
 
     // Starts the simulated server in the synchronous mode; returns its port.
     int startServer(const std::vector<std::string>& extra = {})
     {
-        std::remove((M_dir + "/port").c_str());
-        std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0",
-                                         "--port-file", M_dir + "/port",
-                                         "--scenario", M_dir + "/game.scenario",
-                                         "--transcript", transcriptPath(),
-                                         "--max-seconds", "50"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        M_server.reset(new ChildProcess(argv, M_dir + "/server.out", M_dir + "/server.err"));
-        return waitForPortFile(M_dir + "/port", START_TIMEOUT_MS);
+        std::vector<std::string> options = {"--scenario", scenarioPath(), "--transcript",
+                                            transcriptPath(), "--max-seconds", "50"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        M_server.reset(new SimServer(M_dir, options));
+        return M_server->waitForPort();
     }
 
     // Runs the coach to its end with the options; returns its exit status.
@@ -60,7 +56,7 @@ protected:
         std::vector<std::string> argv = {binaryPath("sample_coach")};
         argv.insert(argv.end(), options.begin(), options.end());
         ChildProcess coach(argv, coachOutPath(), coachErrPath());
-        EXPECT_TRUE(coach.wait(RUN_TIMEOUT_MS)) << "the coach did not stop";
+        EXPECT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
         return coach.exitStatus();
     }
 
@@ -90,16 +86,7 @@ protected:
 
     // The texts the coach sent, in order (the transcript's lines without
     // the cycle and the tag).
-    std::vector<std::string> sentTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const std::string& line : readLines(transcriptPath())) {
-            const std::size_t first = line.find(' ');
-            const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-            if (second != std::string::npos) texts.push_back(line.substr(second + 1));
-        }
-        return texts;
-    }
+    std::vector<std::string> sentTexts() const { return transcriptTexts(transcriptPath()); }
 
     long countSent(const std::string& text) const
     {
@@ -107,8 +94,7 @@ protected:
         return std::count(texts.begin(), texts.end(), text);
     }
 
-    std::string M_dir;
-    std::unique_ptr<ChildProcess> M_server;
+    std::unique_ptr<SimServer> M_server;
 };
 
 TEST_F(CoachStart, NeverGettingToPlayExitsWithStatusOne)
@@ -187,7 +173,7 @@ TEST_F(CoachStart, WaitsForItsTeamThenPlaysTheGame)
     EXPECT_EQ(runCoach({"--host", "127.0.0.1", "--port", std::to_string(port), "--log_dir", M_dir,
                         "--compression", "5", "--offline_logging"}),
               0);
-    ASSERT_TRUE(M_server->wait(START_TIMEOUT_MS));
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
     EXPECT_EQ(M_server->exitStatus(), 0);
 
     // The refusal is printed once, and nothing else went wrong.

@@ -9,15 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace test {
 namespace {
-
-constexpr int START_TIMEOUT_MS = 10000;
-constexpr int RUN_TIMEOUT_MS = 60000;
 
 const char* const EXAMPLE = "coach/readme_coach.conf";
 
@@ -48,10 +46,8 @@ TEST(ReadmeConfigExample, PlaysAGame)
 {
     const std::string dir = makeTempDir("e2e_readme");
     ASSERT_FALSE(dir.empty());
-    ChildProcess server({binaryPath("sim_server"), "--port", "0", "--port-file", dir + "/port", "--transcript",
-                         dir + "/transcript.txt", "--max-seconds", "50"},
-                        dir + "/server.out", dir + "/server.err");
-    const int port = waitForPortFile(dir + "/port", START_TIMEOUT_MS);
+    SimServer server(dir, {"--transcript", dir + "/transcript.txt", "--max-seconds", "50"});
+    const int port = server.waitForPort();
     ASSERT_GT(port, 0);
 
     // As in the README, the command line names the log directory; the port
@@ -59,7 +55,7 @@ TEST(ReadmeConfigExample, PlaysAGame)
     ChildProcess coach({binaryPath("sample_coach"), "--coach-config", dataPath(EXAMPLE), "--log_dir", dir, "--port",
                         std::to_string(port)},
                        dir + "/coach.out", dir + "/coach.err");
-    ASSERT_TRUE(coach.wait(RUN_TIMEOUT_MS)) << "the coach did not stop";
+    ASSERT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
     EXPECT_EQ(coach.exitStatus(), 0);
     // Every line of the file was taken: no error or warning of any kind.
     for (const std::string& line : readLines(dir + "/coach.err")) {
@@ -67,12 +63,7 @@ TEST(ReadmeConfigExample, PlaysAGame)
         EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
     }
 
-    std::vector<std::string> sent;
-    for (const std::string& line : readLines(dir + "/transcript.txt")) {
-        const std::size_t tag = line.find(' ');
-        const std::size_t text = tag == std::string::npos ? tag : line.find(' ', tag + 1);
-        if (text != std::string::npos) sent.push_back(line.substr(text + 1));
-    }
+    const std::vector<std::string> sent = transcriptTexts(dir + "/transcript.txt");
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[0], "(init MyTeam (version 14))");
     EXPECT_EQ(sent[2], "(compression 6)");

@@ -4,91 +4,56 @@
 // the server's replies shows what the coach sent and what was accepted.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/coach_output.h"
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 
 namespace tolmo {
 namespace test {
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kRunTimeoutMs = 60000;
-
-// One transcript line: "CYCLE TAG TEXT".
-struct Entry {
-    long cycle;
-    char tag;  // p: sent by the coach, r: the server's reply, n: news, o, h: told to others
-    std::string text;
-};
+// One transcript line; its tag p: sent by the coach, r: the server's reply,
+// n: news, o, h: told to others.
+using Entry = TranscriptEntry;
 
 bool startsWith(const std::string& text, const std::string& head)
 {
     return text.rfind(head, 0) == 0;
 }
 
-class SampleCoachDecisions : public testing::Test {
+class SampleCoachDecisions : public GameFolderTest {
 protected:
-    void SetUp() override
-    {
-        M_dir = makeTempDir("decisions");
-        ASSERT_FALSE(M_dir.empty());
-    }
-
-    // A failed test leaves its files for a look.
-    void TearDown() override
-    {
-        if (!HasFailure() && !M_dir.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(M_dir, ignored);
-        }
-    }
+    SampleCoachDecisions() : GameFolderTest("decisions") {}
 
     // Plays a game: the default one when `scenario` is null.
     void play(const char* scenario, const std::vector<std::string>& server_options,
               const std::vector<std::string>& coach_options)
     {
-        std::error_code ignored;
-        std::filesystem::remove(M_dir + "/port", ignored);
-        std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port",
-                                         "--transcript", M_dir + "/transcript.txt", "--record-replies",
-                                         "--max-seconds", "50"};
+        std::vector<std::string> options = {"--transcript", M_dir + "/transcript.txt", "--record-replies",
+                                            "--max-seconds", "50"};
         if (scenario != nullptr) {
-            writeFile(M_dir + "/game.scenario", scenario);
-            argv.insert(argv.end(), {"--scenario", M_dir + "/game.scenario"});
+            writeFile(scenarioPath(), scenario);
+            options.insert(options.end(), {"--scenario", scenarioPath()});
         }
-        argv.insert(argv.end(), server_options.begin(), server_options.end());
-        ChildProcess server(argv, M_dir + "/server.out", M_dir + "/server.err");
-        const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+        options.insert(options.end(), server_options.begin(), server_options.end());
+        SimServer server(M_dir, options);
+        const int port = server.waitForPort();
         ASSERT_GT(port, 0);
-        std::vector<std::string> coach_argv = {binaryPath("sample_coach"), "--host", "127.0.0.1", "--port",
-                                               std::to_string(port), "--log_dir", M_dir};
-        coach_argv.insert(coach_argv.end(), coach_options.begin(), coach_options.end());
-        ChildProcess coach(coach_argv, M_dir + "/coach.out", M_dir + "/coach.err");
+        CoachProgram coach(M_dir, port, coach_options);
         ASSERT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
         EXPECT_EQ(coach.exitStatus(), 0);
         ASSERT_TRUE(server.wait(kStartTimeoutMs));
         EXPECT_EQ(server.exitStatus(), 0) << readFile(M_dir + "/server.err");
 
-        for (const std::string& line : readLines(M_dir + "/transcript.txt")) {
-            Entry e{};
-            char tag = 0;
-            int text_at = 0;
-            if (std::sscanf(line.c_str(), "%ld %c %n", &e.cycle, &tag, &text_at) >= 2 && text_at > 0) {
-                e.tag = tag;
-                e.text = line.substr(static_cast<std::size_t>(text_at));
-                M_entries.push_back(e);
-            }
-        }
+        M_entries = readTranscript(M_dir + "/transcript.txt");
         ASSERT_FALSE(M_entries.empty());
     }
 
@@ -108,7 +73,6 @@ protected:
         return sent;
     }
 
-    std::string M_dir;
     std::vector<Entry> M_entries;
 };
 

@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/coach_output.h"
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
 namespace tolmo {
 namespace test {
 namespace {
-
-constexpr int kRunTimeoutMs = 60000;
 
 TEST(SampleCoachHearing, EveryItemKindReachesItsParser)
 {

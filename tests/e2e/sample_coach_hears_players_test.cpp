@@ -3,22 +3,18 @@
 // as the real server sends them or bare, and the coach's debug log shows
 // every item decoded and a heard recovery reaching the world model before
 // the decision of the cycle in which it was heard.
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/coach_output.h"
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 
 namespace tolmo {
 namespace test {
 namespace {
-
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kRunTimeoutMs = 60000;
 
 // Played with ball_speed_max 2, not the data's 3, so that a velocity
 // decodes right only when the server packs it with the game's value.
@@ -32,41 +28,25 @@ at 12 referee time_up
 at 12 referee time_over
 )";
 
-class SampleCoachHearsPlayers : public testing::Test {
+class SampleCoachHearsPlayers : public GameFolderTest {
 protected:
-    void SetUp() override
-    {
-        M_dir = makeTempDir("hears");
-        ASSERT_FALSE(M_dir.empty());
-    }
-
-    // A failed test leaves its files for a look.
-    void TearDown() override
-    {
-        if (!HasFailure() && !M_dir.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(M_dir, ignored);
-        }
-    }
+    SampleCoachHearsPlayers() : GameFolderTest("hears") {}
 
     // Plays the game with the coach writing its debug log, and keeps the
     // log's lines. Null plays the default game; others are played with
     // ball_speed_max 2 and the server printing every datagram.
     void play(const char* game)
     {
-        std::vector<std::string> argv = {binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port",
-                                         "--max-seconds", "50"};
+        std::vector<std::string> options = {"--max-seconds", "50"};
         if (game != nullptr) {
-            writeFile(M_dir + "/game.scenario", game);
-            argv.insert(argv.end(),
-                        {"--scenario", M_dir + "/game.scenario", "--param", "ball_speed_max=2", "--verbose"});
+            writeFile(scenarioPath(), game);
+            options.insert(options.end(),
+                           {"--scenario", scenarioPath(), "--param", "ball_speed_max=2", "--verbose"});
         }
-        ChildProcess server(argv, M_dir + "/server.out", M_dir + "/server.err");
-        const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+        SimServer server(M_dir, options);
+        const int port = server.waitForPort();
         ASSERT_GT(port, 0);
-        ChildProcess coach({binaryPath("sample_coach"), "--host", "127.0.0.1", "--port", std::to_string(port),
-                            "--log_dir", M_dir, "--debug", "--debug_sensor", "--debug_world", "--debug_team"},
-                           M_dir + "/coach.out", M_dir + "/coach.err");
+        CoachProgram coach(M_dir, port, {"--debug", "--debug_sensor", "--debug_world", "--debug_team"});
         ASSERT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
         EXPECT_EQ(coach.exitStatus(), 0);
         EXPECT_EQ(coachErrors(M_dir + "/coach.err"), "");
@@ -88,7 +68,6 @@ protected:
         return lines;
     }
 
-    std::string M_dir;
     std::vector<std::string> M_log;
 };
 

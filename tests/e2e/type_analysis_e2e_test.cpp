@@ -3,15 +3,13 @@
 // server's physics and noise. Synchronous games on 127.0.0.1, each a few
 // seconds at most; the tool that measures the accuracy over many games gets
 // a short run too.
-#include <cstdio>
-#include <filesystem>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/game_run.h"
 #include "tests/support/process.h"
 #include "tools/type_accuracy/game_report.h"
 
@@ -78,28 +76,9 @@ const Change kChanges[] = {
     {5, 11, 301, true}, {9, 14, 751, true},
 };
 
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kRunTimeoutMs = 60000;
-
-class TypeAnalysisEndToEnd : public ::testing::Test {
+class TypeAnalysisEndToEnd : public GameFolderTest {
 protected:
-    void SetUp() override
-    {
-        M_dir = makeTempDir("types");
-        ASSERT_FALSE(M_dir.empty());
-        writeFile(M_dir + "/game.scenario", kGame);
-    }
-
-    // The files of a failed test stay for a look.
-    void TearDown() override
-    {
-        if (!M_dir.empty() && !HasFailure()) {
-            std::error_code ec;
-            std::filesystem::remove_all(M_dir, ec);
-        }
-    }
-
-    std::string M_dir;
+    TypeAnalysisEndToEnd() : GameFolderTest("types", kGame) {}
 };
 
 TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
@@ -125,21 +104,16 @@ TEST_F(TypeAnalysisEndToEnd, DeterminesEverySubstitutedOpponentWithItsTrueType)
         const std::string side(1, row.side);
         // The server waits for the coach however busy the machine is, so
         // that the game's play depends on the seed alone.
-        ChildProcess server({binaryPath("sim_server"), "--port", "0", "--port-file", M_dir + "/port", "--mode",
-                             "sync", "--think-timeout-ms", "10000", "--seed", row.seed, "--side", side,
-                             "--scenario", M_dir + "/game.scenario", "--param", "half_time=150",
-                             "--max-seconds", "50"},
-                            M_dir + "/server.out", M_dir + "/server.err");
-        const int port = waitForPortFile(M_dir + "/port", kStartTimeoutMs);
+        SimServer server(M_dir, {"--mode", "sync", "--think-timeout-ms", "10000", "--seed", row.seed, "--side",
+                                 side, "--scenario", scenarioPath(), "--param", "half_time=150",
+                                 "--max-seconds", "50"});
+        const int port = server.waitForPort();
         ASSERT_GT(port, 0);
-        ChildProcess coach({binaryPath("sample_coach"), "--host", "127.0.0.1", "--port", std::to_string(port),
-                            "--log_dir", M_dir, "--debug", "--debug_analyzer"},
-                           M_dir + "/coach.out", M_dir + "/coach.err");
+        CoachProgram coach(M_dir, port, {"--debug", "--debug_analyzer"});
         ASSERT_TRUE(coach.wait(kRunTimeoutMs));
         EXPECT_EQ(coach.exitStatus(), 0);
         ASSERT_TRUE(server.wait(kStartTimeoutMs));
         EXPECT_EQ(server.exitStatus(), 0);
-        std::remove((M_dir + "/port").c_str());
 
         // The game went as the table says.
         const std::string server_out = readFile(M_dir + "/server.out");

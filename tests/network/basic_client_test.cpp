@@ -1,10 +1,8 @@
 #include "tolmo/network/basic_client.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/zlib_stream.h"
 #include "tolmo/compression/gz_compressor.h"
 
@@ -22,6 +22,8 @@ using testing_support::deflateMessage;
 using testing_support::inflateMessage;
 using testing_support::LoopbackPeer;
 using testing_support::withNul;
+using test::readFile;
+using test::TempFile;
 
 // The next message, waiting at most about two seconds for it to arrive.
 int recvWithin(BasicClient& client)
@@ -32,19 +34,6 @@ int recvWithin(BasicClient& client)
         ::usleep(1000);
     }
     return 0;
-}
-
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "tolmo_network_" + name + "_" + std::to_string(::getpid()) + ".ocl";
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
 }
 
 // A client connected to server, which has received the init command and
@@ -61,6 +50,21 @@ protected:
 
     // The server sends bytes to the client.
     void serverSends(const std::string& bytes) { ASSERT_TRUE(server.reply(bytes)); }
+
+    // The server sends `dropped`, then `next`, which carries "(see_global 1)":
+    // the client drops the first with the error text `error` and takes the
+    // second.
+    void expectDroppedThenTaken(const std::string& dropped, const std::string& next, const std::string& error)
+    {
+        serverSends(dropped);
+        serverSends(next);
+        ::testing::internal::CaptureStderr();
+        const int n = recvWithin(client);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(n, static_cast<int>(next.size()));
+        EXPECT_STREQ(client.message(), "(see_global 1)");
+        EXPECT_EQ(err, error);
+    }
 
     LoopbackPeer server;
     BasicClient client;
@@ -132,16 +136,9 @@ TEST_F(BasicClientTest, TakesADatagramOfUpTo8192BytesWholeAndTerminated)
 
 TEST_F(BasicClientTest, DropsADatagramOver8192Bytes)
 {
-    const std::string next = withNul("(see_global 1)");
-    serverSends(std::string(8193, 'z'));
-    serverSends(next);
-    ::testing::internal::CaptureStderr();
-    const int n = recvWithin(client);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(n, static_cast<int>(next.size()));
-    EXPECT_STREQ(client.message(), "(see_global 1)");
-    EXPECT_EQ(err, "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 8193 bytes,"
-                   " longer than the 8192 bytes it can take.\n");
+    expectDroppedThenTaken(std::string(8193, 'z'), withNul("(see_global 1)"),
+                           "***ERROR*** BasicSocket::receiveDatagramPacket() dropped a datagram of 8193 bytes,"
+                           " longer than the 8192 bytes it can take.\n");
 }
 
 TEST(BasicClient, FailedConnectionIsReported)
@@ -279,17 +276,9 @@ TEST_F(BasicClientTest, DropsADatagramThatInflatesTooFarAndGoesOn)
     client.setCompressionLevel(1);
     const std::string bomb = deflateMessage(std::string(GZDecompressor::MAX_OUTPUT_SIZE + 1, ' '), 9);
     ASSERT_LT(bomb.size(), 8192u);
-    const std::string next = deflateMessage(withNul("(see_global 1)"));
-    serverSends(bomb);
-    serverSends(next);
-
-    ::testing::internal::CaptureStderr();
-    const int n = recvWithin(client);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(n, static_cast<int>(next.size()));
-    EXPECT_STREQ(client.message(), "(see_global 1)");
-    EXPECT_EQ(err, "***ERROR*** BasicClient::recvMessage() dropped a datagram of " + std::to_string(bomb.size())
-                       + " bytes that inflates past 1048576 bytes.\n");
+    expectDroppedThenTaken(bomb, deflateMessage(withNul("(see_global 1)")),
+                           "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
+                               + std::to_string(bomb.size()) + " bytes that inflates past 1048576 bytes.\n");
     EXPECT_EQ(client.recvMessage(), 0);
     EXPECT_TRUE(client.isServerAlive());
 }
@@ -311,28 +300,23 @@ TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
         {"garbage", std::string("\x78\x9c\xff\x00\x13garbage", 12)},
         {"one byte", std::string("\x78", 1)},
     };
-    const std::string path = tempPath("not_inflated");
+    const TempFile file("not_inflated");
+    const std::string& path = file.path();
     ASSERT_TRUE(client.openOfflineLog(path));
     client.setCompressionLevel(6);
     const std::string next = deflateMessage(withNul("(see_global 1)"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        serverSends(row.datagram);
-        serverSends(next);
-        ::testing::internal::CaptureStderr();
-        const int n = recvWithin(client);
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(n, static_cast<int>(next.size()));
-        EXPECT_STREQ(client.message(), "(see_global 1)");
-        EXPECT_EQ(err, "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
-                           + std::to_string(row.datagram.size()) + " bytes that does not inflate to a whole message.\n");
+        expectDroppedThenTaken(row.datagram, next,
+                               "***ERROR*** BasicClient::recvMessage() dropped a datagram of "
+                                   + std::to_string(row.datagram.size())
+                                   + " bytes that does not inflate to a whole message.\n");
     }
     EXPECT_EQ(client.recvMessage(), 0);
     client.printOfflineThink();  // flushes the log
     std::string expected;
     for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) expected += withNul("(see_global 1)") + "\n";
     EXPECT_EQ(readFile(path), expected + "(think)\n");
-    std::remove(path.c_str());
 }
 
 // A command that cannot be sent (a lost "(done)" stalls a synchronous
@@ -364,7 +348,8 @@ TEST(BasicClient, FailedSendIsReported)
 
 TEST_F(BasicClientTest, OfflineLogStartsWithTheMessageBeingProcessed)
 {
-    const std::string path = tempPath("first_line");
+    const TempFile file("first_line");
+    const std::string& path = file.path();
     serverSends(withNul("(init l ok)"));
     ASSERT_GT(recvWithin(client), 0);
     ASSERT_TRUE(client.openOfflineLog(path));
@@ -376,7 +361,6 @@ TEST_F(BasicClientTest, OfflineLogStartsWithTheMessageBeingProcessed)
     // Opened again: truncated, and the message being processed comes first.
     ASSERT_TRUE(client.openOfflineLog(path));
     EXPECT_EQ(readFile(path), "(server_param (goal_width 14.02))\n");
-    std::remove(path.c_str());
 }
 
 TEST(BasicClient, OfflineLogThatCannotBeOpened)
@@ -390,7 +374,8 @@ TEST(BasicClient, OfflineLogThatCannotBeOpened)
 
 TEST(BasicClient, ReplaySkipsEmptyLinesAndReadsALastLineWithoutNewline)
 {
-    const std::string path = tempPath("replay");
+    const TempFile file("replay");
+    const std::string& path = file.path();
     {
         std::ofstream out(path);
         out << "(init l ok)\n\n\n(see_global 0)\n\n(think)\n(see_global 1)";
@@ -409,7 +394,6 @@ TEST(BasicClient, ReplaySkipsEmptyLinesAndReadsALastLineWithoutNewline)
     }
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_EQ(lines, (std::vector<std::string>{"(init l ok)", "(see_global 0)", "(think)", "(see_global 1)"}));
-    std::remove(path.c_str());
 }
 
 }  // namespace

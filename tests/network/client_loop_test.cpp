@@ -3,18 +3,17 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/network/loopback_peer.h"
 #include "tests/network/scripted_agent.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/zlib_stream.h"
 
 namespace tolmo {
@@ -36,13 +35,13 @@ void stopIfRunaway(BasicClient& client, const ScriptedAgent& agent)
 }
 
 // The agent connects to server in handleStart and greets it; server then
-// knows where to answer.
-void connectOnStart(ScriptedAgent& agent, BasicClient& client, LoopbackPeer& server)
+// knows where to answer, and answers with `reply` when one is given.
+void connectOnStart(ScriptedAgent& agent, BasicClient& client, LoopbackPeer& server, const char* reply = nullptr)
 {
-    agent.on_start = [&] {
+    agent.on_start = [&client, &server, reply] {
         if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
         client.sendMessage("(init Quenda_base (version 14))");
-        return server.receive().has_value();
+        return server.receive().has_value() && (reply == nullptr || server.reply(withNul(reply)));
     };
 }
 
@@ -79,11 +78,7 @@ TEST(ClientLoop, DatagramFromAnotherAddressIsIgnored)
     ASSERT_TRUE(stranger.ok()) << "cannot bind 127.0.0.2";
     BasicClient client;
     ScriptedAgent agent(client);
-    agent.on_start = [&] {
-        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
-        client.sendMessage("(init Quenda_base (version 14))");
-        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
-    };
+    connectOnStart(agent, client, server, "(init l ok)");
     std::vector<std::string> texts;
     std::vector<std::pair<int, int>> timeouts;
     agent.on_timeout = [&](int count, int waited) {
@@ -119,11 +114,7 @@ TEST(ClientLoop, ForeignFloodDoesNotHoldOffTheTimeouts)
     ASSERT_TRUE(server.ok());
     BasicClient client;
     ScriptedAgent agent(client);
-    agent.on_start = [&] {
-        if (!client.connectTo("127.0.0.1", server.port(), 50)) return false;
-        client.sendMessage("(init Quenda_base (version 14))");
-        return server.receive().has_value() && server.reply(withNul("(init l ok)"));
-    };
+    connectOnStart(agent, client, server, "(init l ok)");
 
     std::atomic<bool> stop{false};
     std::atomic<bool> flooding{true};
@@ -272,14 +263,10 @@ TEST(ClientLoop, InterruptFlagEndsTheRunAndLeavesTheGoodbyeToTheCaller)
     g_interrupted = 0;
 }
 
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "tolmo_loop_" + name + "_" + std::to_string(::getpid()) + ".ocl";
-}
-
 TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
 {
-    const std::string path = tempPath("round_trip");
+    const test::TempFile file("round_trip");
+    const std::string& path = file.path();
     LoopbackPeer server;
     LoopbackPeer reply_port;
     ASSERT_TRUE(server.ok() && reply_port.ok());
@@ -349,7 +336,6 @@ TEST(ClientLoop, LogWrittenOnlineReplaysTheSameMessagesInOrder)
         EXPECT_EQ(agent.exit_count, 1);
     }
     EXPECT_EQ(replayed, online);
-    std::remove(path.c_str());
 }
 
 TEST(ClientLoop, OfflineStartFailureExitsOnce)

@@ -42,6 +42,29 @@ int receiveWhenReady(UDPSocket& socket, char* buf, std::size_t len)
     return socket.receive(buf, len);
 }
 
+// `from` sends `text` with its NUL to the socket, which receives it whole
+// (past any datagrams of other addresses before it).
+void expectReceived(UDPSocket& socket, LoopbackPeer& from, const std::string& text)
+{
+    const std::string sent = datagram(text);
+    ASSERT_TRUE(from.sendTo(sent, localPort(socket.fd())));
+    char buf[8192];
+    ASSERT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(sent.size()));
+    EXPECT_EQ(std::string(buf, sent.size()), sent);
+}
+
+// The socket sends `text` with its NUL: `to` receives exactly that, and
+// `not_to` nothing.
+void expectSentTo(UDPSocket& socket, const std::string& text, LoopbackPeer& to, LoopbackPeer& not_to)
+{
+    const std::string sent = datagram(text);
+    ASSERT_EQ(socket.send(sent.data(), sent.size()), static_cast<int>(sent.size()));
+    const auto got = to.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, sent);
+    EXPECT_TRUE(not_to.receivesNothing());
+}
+
 TEST(UDPSocket, LocalhostResolvesToLoopback)
 {
     LoopbackPeer server;
@@ -139,19 +162,11 @@ TEST(UDPSocket, FollowsTheServersReplyPort)
     ASSERT_EQ(socket.send(init.data(), init.size()), static_cast<int>(init.size()));
     ASSERT_TRUE(well_known.receive().has_value());
 
-    const std::string reply = datagram("(init l ok)");
-    ASSERT_TRUE(reply_port.sendTo(reply, well_known.lastSenderPort()));
-    char buf[8192];
-    EXPECT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(reply.size()));
-    EXPECT_EQ(std::string(buf, reply.size()), reply);
+    EXPECT_EQ(well_known.lastSenderPort(), localPort(socket.fd()));
+    ASSERT_NO_FATAL_FAILURE(expectReceived(socket, reply_port, "(init l ok)"));
     EXPECT_EQ(socket.remotePort(), reply_port.port());
 
-    const std::string eye = datagram("(eye on)");
-    ASSERT_EQ(socket.send(eye.data(), eye.size()), static_cast<int>(eye.size()));
-    const auto got = reply_port.receive();
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, eye);
-    EXPECT_TRUE(well_known.receivesNothing());
+    expectSentTo(socket, "(eye on)", reply_port, well_known);
 }
 
 TEST(UDPSocket, IgnoresDatagramsFromAnotherAddressOnceTheServerAnswered)
@@ -163,32 +178,24 @@ TEST(UDPSocket, IgnoresDatagramsFromAnotherAddressOnceTheServerAnswered)
     UDPSocket socket("127.0.0.1", server.port());
     ASSERT_NE(socket.fd(), -1);
     const int client_port = localPort(socket.fd());
-    char buf[8192];
-    const std::string reply = datagram("(init l ok)");
-    ASSERT_TRUE(server.sendTo(reply, client_port));
-    ASSERT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(reply.size()));
+    ASSERT_NO_FATAL_FAILURE(expectReceived(socket, server, "(init l ok)"));
 
     // A lone foreign datagram: nothing received, nothing said, no redirect.
     ASSERT_TRUE(stranger.sendTo(datagram("(init r ok)"), client_port));
     ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
+    char buf[8192];
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(socket.remotePort(), server.port());
 
     // Foreign datagrams between the server's are skipped while draining.
-    const std::string from_server = datagram("(see_global 1)");
     ASSERT_TRUE(stranger.sendTo(datagram("(hear 1 referee time_over)"), client_port));
     ASSERT_TRUE(stranger.sendTo(datagram("(hear 1 referee time_over)"), client_port));
-    ASSERT_TRUE(server.sendTo(from_server, client_port));
-    EXPECT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(from_server.size()));
-    EXPECT_EQ(std::string(buf, from_server.size()), from_server);
+    expectReceived(socket, server, "(see_global 1)");
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
 
-    const std::string bye = datagram("(bye)");
-    ASSERT_EQ(socket.send(bye.data(), bye.size()), static_cast<int>(bye.size()));
-    ASSERT_TRUE(server.receive().has_value());
-    EXPECT_TRUE(stranger.receivesNothing());
+    expectSentTo(socket, "(bye)", server, stranger);
 }
 
 // A coach started with the machine's name reaches a server that Debian's
@@ -204,24 +211,15 @@ TEST(UDPSocket, LoopbackServerMayAnswerFromAnotherLoopbackAddress)
     UDPSocket socket("127.0.1.1", server.port());
     ASSERT_NE(socket.fd(), -1);
     const int client_port = localPort(socket.fd());
-    char buf[8192];
-
-    const std::string reply = datagram("(init l ok)");
-    ASSERT_TRUE(server.sendTo(reply, client_port));
-    ASSERT_EQ(receiveWhenReady(socket, buf, sizeof(buf)), static_cast<int>(reply.size()));
-    EXPECT_EQ(std::string(buf, reply.size()), reply);
+    ASSERT_NO_FATAL_FAILURE(expectReceived(socket, server, "(init l ok)"));
 
     // Now locked onto 127.0.0.1: other loopback addresses are strangers.
     ASSERT_TRUE(stranger.sendTo(datagram("(hear 1 referee time_over)"), client_port));
     ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
+    char buf[8192];
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
 
-    const std::string eye = datagram("(eye on)");
-    ASSERT_EQ(socket.send(eye.data(), eye.size()), static_cast<int>(eye.size()));
-    const auto got = server.receive();
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, eye);
-    EXPECT_TRUE(stranger.receivesNothing());
+    expectSentTo(socket, "(eye on)", server, stranger);
 }
 
 // A datagram longer than the buffer would be cut by recvfrom without

@@ -5,29 +5,29 @@
 #define TOLMO_TESTS_SIM_SIM_PEER_H
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/zlib_stream.h"
+#include "tools/common/child_process.h"
+#include "tools/common/port_file.h"
 
 namespace tolmo {
 namespace sim_test {
@@ -35,139 +35,46 @@ namespace sim_test {
 using Clock = std::chrono::steady_clock;
 
 // A scratch directory, removed with its files at the end of the test.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = testing::TempDir() + "sim_server_XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data()) != nullptr) {
-            M_path = buf.data();
-        }
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        if (!M_path.empty()) {
-            std::filesystem::remove_all(M_path, ec);
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+using ScratchDir = test::TempDir;
 
-    std::string file(const std::string& name) const { return M_path + "/" + name; }
-
-    std::string write(const std::string& name, const std::string& content) const
-    {
-        std::ofstream out(file(name));
-        out << content;
-        return file(name);
-    }
-
-private:
-    std::string M_path;
-};
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> readLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::readFile;
+using test::readLines;
 
 // The sim_server program as a child process; killed at the end of the test
 // if it is still running.
 class SimProcess {
 public:
     explicit SimProcess(const ScratchDir& dir) : M_dir(dir) {}
-    ~SimProcess()
-    {
-        if (M_pid > 0) {
-            ::kill(M_pid, SIGKILL);
-            ::waitpid(M_pid, nullptr, 0);
-        }
-    }
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    static std::string program() { return std::string(TOLMO_BINARY_DIR) + "/sim_server"; }
+    static std::string program() { return test::binaryPath("sim_server"); }
 
     // Starts sim_server with the arguments; its output goes to files.
     bool start(const std::vector<std::string>& args)
     {
-        if (::access(program().c_str(), X_OK) != 0) {
-            ADD_FAILURE() << "no sim_server program at " << program() << "; build the sim_server target";
+        std::vector<std::string> argv = {program()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        M_child = std::make_unique<tools::ChildProcess>(argv, M_dir.file("sim_stdout.txt"),
+                                                        M_dir.file("sim_stderr.txt"));
+        if (!M_child->started()) {
+            ADD_FAILURE() << M_child->startError() << "; build the sim_server target";
             return false;
         }
-        std::vector<std::string> all = {program()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) {
-            argv.push_back(&a[0]);
-        }
-        argv.push_back(nullptr);
-        const std::string out_path = M_dir.file("sim_stdout.txt");
-        const std::string err_path = M_dir.file("sim_stderr.txt");
-        M_pid = ::fork();
-        if (M_pid == 0) {
-            const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
-                ::_exit(127);
-            }
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return M_pid > 0;
+        return true;
     }
 
     // Waits up to `timeout_ms` for the exit. Returns the exit status, or -1
-    // when the process is still running or did not end normally.
+    // when the process is still running or was never started.
     int waitExit(int timeout_ms)
     {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (M_pid > 0) {
-            int status = 0;
-            const pid_t r = ::waitpid(M_pid, &status, WNOHANG);
-            if (r == M_pid) {
-                M_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (Clock::now() >= end) {
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        return M_child != nullptr && M_child->wait(timeout_ms) ? M_child->exitStatus() : -1;
     }
 
     // The port from --port-file, 0 if it did not appear in time.
-    int readPort(const std::string& path, int timeout_ms = 5000) const
+    int readPort(const std::string& path, int timeout_ms = 5000)
     {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (Clock::now() < end) {
-            const std::string text = readFile(path);
-            int port = 0;
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), port);
-            if (!text.empty() && text.back() == '\n' && parsed.ec == std::errc() && *parsed.ptr == '\n') {
-                return port;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
+        return M_child != nullptr ? tools::waitForPortFile(path, *M_child, timeout_ms) : 0;
     }
 
     std::string stdoutText() const { return readFile(M_dir.file("sim_stdout.txt")); }
@@ -175,7 +82,7 @@ public:
 
 private:
     const ScratchDir& M_dir;
-    pid_t M_pid = -1;
+    std::unique_ptr<tools::ChildProcess> M_child;
 };
 
 // A datagram as received by the tiny coach.

@@ -3,38 +3,25 @@
 #ifndef TOLMO_TESTS_SIM_SIM_UNITS_H
 #define TOLMO_TESTS_SIM_SIM_UNITS_H
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
 #include "tools/sim_server/server_data.h"
 
 namespace tolmo {
 namespace sim_test {
-
-inline std::vector<std::string> dataLines(const std::string& name)
-{
-    std::ifstream in(std::string(TOLMO_TEST_DATA_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
 
 // The captured parameters and types, with `overrides` applied; each entry of
 // `type_edits` replaces one text in every player type message.
 inline bool loadCaptured(sim::ServerData* data, const std::vector<sim::ServerData::Override>& overrides,
                          const std::vector<std::pair<std::string, std::string>>& type_edits = {})
 {
-    const std::vector<std::string> server = dataLines("server_param.txt");
-    const std::vector<std::string> player = dataLines("player_param.txt");
-    std::vector<std::string> types = dataLines("player_types.txt");
+    const std::vector<std::string> server = test::dataLines("server_param.txt");
+    const std::vector<std::string> player = test::dataLines("player_param.txt");
+    std::vector<std::string> types = test::dataLines("player_types.txt");
     if (server.size() != 1 || player.size() != 1) {
         return false;
     }

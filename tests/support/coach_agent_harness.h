@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "tests/network/loopback_peer.h"
+#include "tests/support/global_state.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 #include "tolmo/coach/coach_agent.h"
 #include "tolmo/coach/coach_command.h"
 #include "tolmo/common/game_time.h"
@@ -89,23 +91,7 @@ inline bool hasLine(const std::string& text, const std::string& line)
     return false;
 }
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() : M_path(test::makeTempDir("coach_agent")) {}
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(M_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return M_path; }
-
-private:
-    std::string M_path;
-};
+using test::TempDir;
 
 // A global view at `cycle` with the goals and the ball only.
 inline std::string seeGlobal(long cycle)
@@ -117,7 +103,7 @@ class CoachAgentTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        test::resetGlobalState();
         freshAgent();
     }
 
@@ -125,17 +111,7 @@ protected:
     {
         M_agent.reset();
         M_client.reset();
-        resetProcessState();
-    }
-
-    static void resetProcessState()
-    {
-        dlog.close();
-        dlog.setLogFlag(nullptr, -1, false);
-        ServerParam::instance().setDefaultParam();
-        PlayerParam::instance().setDefaultParam();
-        PlayerTypeSet::instance().clear();
-        PlayerTypeSet::instance().resetDefaultType();
+        test::resetGlobalState();
     }
 
     // Drops the agent, its client and the server peer and makes new ones.

@@ -4,7 +4,6 @@
 #ifndef TOLMO_TESTS_SUPPORT_DEBUG_LOG_CAPTURE_H
 #define TOLMO_TESTS_SUPPORT_DEBUG_LOG_CAPTURE_H
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,10 +37,7 @@ public:
     std::string text()
     {
         dlog.flush();
-        std::ifstream in(M_file.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return M_file.content();
     }
 
     std::vector<std::string> lines()

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -31,6 +33,24 @@ TempFile::~TempFile()
 std::string TempFile::content() const
 {
     return readFile(M_path);
+}
+
+TempDir::TempDir(const std::string& tag) : M_path(makeTempDir(tag))
+{
+}
+
+TempDir::~TempDir()
+{
+    if (!M_path.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(M_path, ignored);
+    }
+}
+
+std::string TempDir::write(const std::string& name, const std::string& text) const
+{
+    writeFile(file(name), text);
+    return file(name);
 }
 
 }  // namespace test

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
+#include <limits>
 
+#include "tools/common/whole_number.h"
 #include "tools/sim_server/game_state.h"
 #include "tools/sim_server/server_data.h"
 #include "tools/sim_server/substitutions.h"
@@ -47,13 +48,11 @@ bool endsWith(std::string_view text, std::string_view suffix)
 
 bool readInt(std::string_view text, int* value)
 {
-    int v = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, v);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+    long v = 0;
+    if (!tools::readWholeNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), &v)) {
         return false;
     }
-    *value = v;
+    *value = static_cast<int>(v);
     return true;
 }
 

@@ -2,27 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <string_view>
+
+#include "tools/common/whole_number.h"
 
 namespace tolmo {
 namespace sim {
 
 namespace {
 
-bool readInt(const std::string& text, long min_value, long max_value, long* value)
-{
-    long v = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, v);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || v < min_value || v > max_value) {
-        return false;
-    }
-    *value = v;
-    return true;
-}
+using tools::readWholeNumber;
 
 // Team names: 1 to 31 letters, digits, '_' or '-'.
 bool isTeamName(const std::string& name)
@@ -179,19 +170,19 @@ bool Scenario::parseLine(const std::string& line, int line_no)
         }
         M_opponent_name = tokens[1].text;
     } else if (keyword == "players") {
-        if (n != 3 || !readInt(tokens[1].text, 0, 11, &a) || !readInt(tokens[2].text, 0, 11, &b)) {
+        if (n != 3 || !readWholeNumber(tokens[1].text, 0, 11, &a) || !readWholeNumber(tokens[2].text, 0, 11, &b)) {
             return fail(line_no, "expected \"players L R\" with 0 to 11 players per side");
         }
         M_players_left = static_cast<int>(a);
         M_players_right = static_cast<int>(b);
     } else if (keyword == "before_kickoff_steps") {
-        if (n != 2 || !readInt(tokens[1].text, 0, MAX_STOP_STEPS, &a)) {
+        if (n != 2 || !readWholeNumber(tokens[1].text, 0, MAX_STOP_STEPS, &a)) {
             return fail(line_no, "expected \"before_kickoff_steps N\" with N from 0 to "
                                      + std::to_string(MAX_STOP_STEPS));
         }
         M_before_kickoff_steps = static_cast<int>(a);
     } else if (keyword == "end") {
-        if (n != 2 || !readInt(tokens[1].text, 0, MAX_CYCLE, &a)) {
+        if (n != 2 || !readWholeNumber(tokens[1].text, 0, MAX_CYCLE, &a)) {
             return fail(line_no, "expected \"end CYCLE\" with CYCLE from 0 to " + std::to_string(MAX_CYCLE));
         }
         M_end_cycle = a;
@@ -207,7 +198,7 @@ bool Scenario::parseEvent(const std::vector<Token>& tokens, int line_no)
 {
     const std::size_t n = tokens.size();
     long cycle = 0;
-    if (n < 3 || tokens[1].quoted || !readInt(tokens[1].text, 0, MAX_CYCLE, &cycle)) {
+    if (n < 3 || tokens[1].quoted || !readWholeNumber(tokens[1].text, 0, MAX_CYCLE, &cycle)) {
         return fail(line_no, "expected \"at CYCLE WHAT ...\" with CYCLE from 0 to " + std::to_string(MAX_CYCLE));
     }
     ScenarioEvent event;
@@ -224,7 +215,7 @@ bool Scenario::parseEvent(const std::vector<Token>& tokens, int line_no)
         event.kind = ScenarioEvent::Kind::REFEREE;
         event.text = tokens[3].text;
     } else if (what == "stop") {
-        if (n != 4 || tokens[3].quoted || !readInt(tokens[3].text, 1, MAX_STOP_STEPS, &v)) {
+        if (n != 4 || tokens[3].quoted || !readWholeNumber(tokens[3].text, 1, MAX_STOP_STEPS, &v)) {
             return fail(line_no, "expected \"at CYCLE stop N\" with N from 1 to " + std::to_string(MAX_STOP_STEPS));
         }
         event.kind = ScenarioEvent::Kind::STOP;
@@ -237,8 +228,8 @@ bool Scenario::parseEvent(const std::vector<Token>& tokens, int line_no)
         event.kind = what == "say" ? ScenarioEvent::Kind::SAY : ScenarioEvent::Kind::SAY_OPP;
     } else if (what == "sub_opp") {
         long type = -1;
-        if ((n != 4 && n != 5) || tokens[3].quoted || !readInt(tokens[3].text, 1, 11, &v)
-            || (n == 5 && (tokens[4].quoted || !readInt(tokens[4].text, 0, 1000, &type)))) {
+        if ((n != 4 && n != 5) || tokens[3].quoted || !readWholeNumber(tokens[3].text, 1, 11, &v)
+            || (n == 5 && (tokens[4].quoted || !readWholeNumber(tokens[4].text, 0, 1000, &type)))) {
             return fail(line_no, "expected \"at CYCLE sub_opp UNUM [TYPE]\" with UNUM from 1 to 11");
         }
         event.kind = ScenarioEvent::Kind::SUB_OPP;
@@ -255,7 +246,7 @@ bool Scenario::parseSay(const std::vector<Token>& tokens, ScenarioEvent* event, 
 {
     const std::size_t n = tokens.size();
     long unum = 0;
-    if (n < 4 || tokens[3].quoted || !readInt(tokens[3].text, 1, 11, &unum)) {
+    if (n < 4 || tokens[3].quoted || !readWholeNumber(tokens[3].text, 1, 11, &unum)) {
         *error = "UNUM from 1 to 11";
         return false;
     }

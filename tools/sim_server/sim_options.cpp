@@ -1,30 +1,19 @@
 #include "tools/sim_server/sim_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <iostream>
 #include <string_view>
+
+#include "tools/common/command_line.h"
+#include "tools/common/whole_number.h"
 
 namespace tolmo {
 namespace sim {
 
 namespace {
 
-// A whole-text decimal integer within [min_value, max_value].
-bool readInt(std::string_view text, long min_value, long max_value, long* value)
-{
-    long v = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(begin, end, v);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end
-        || v < min_value || v > max_value) {
-        return false;
-    }
-    *value = v;
-    return true;
-}
+using tools::readWholeNumber;
 
 bool reportBadValue(std::string_view name, std::string_view value, const char* expected)
 {
@@ -38,7 +27,7 @@ bool applyOption(std::string_view name, std::string_view value, SimOptions* opti
 {
     long n = 0;
     if (name == "port") {
-        if (!readInt(value, 0, 65535, &n)) return reportBadValue(name, value, "0 to 65535");
+        if (!readWholeNumber(value, 0, 65535, &n)) return reportBadValue(name, value, "0 to 65535");
         options->port = static_cast<int>(n);
     } else if (name == "port-file") {
         if (value.empty()) return reportBadValue(name, value, "a path");
@@ -52,13 +41,13 @@ bool applyOption(std::string_view name, std::string_view value, SimOptions* opti
     } else if (name == "team-connect-ms") {
         if (value == "never") {
             options->team_connect_ms = -1;
-        } else if (readInt(value, 0, 3600000, &n)) {
+        } else if (readWholeNumber(value, 0, 3600000, &n)) {
             options->team_connect_ms = n;
         } else {
             return reportBadValue(name, value, "0 to 3600000 or never");
         }
     } else if (name == "seed") {
-        if (!readInt(value, 0, 4294967295L, &n)) return reportBadValue(name, value, "0 to 4294967295");
+        if (!readWholeNumber(value, 0, 4294967295L, &n)) return reportBadValue(name, value, "0 to 4294967295");
         options->seed = static_cast<std::uint32_t>(n);
     } else if (name == "param") {
         const std::size_t eq = value.find('=');
@@ -75,10 +64,10 @@ bool applyOption(std::string_view name, std::string_view value, SimOptions* opti
             return reportBadValue(name, value, "sync or realtime");
         }
     } else if (name == "step-ms") {
-        if (!readInt(value, 1, 60000, &n)) return reportBadValue(name, value, "1 to 60000");
+        if (!readWholeNumber(value, 1, 60000, &n)) return reportBadValue(name, value, "1 to 60000");
         options->step_ms = static_cast<int>(n);
     } else if (name == "think-timeout-ms") {
-        if (!readInt(value, 0, 60000, &n)) return reportBadValue(name, value, "0 to 60000");
+        if (!readWholeNumber(value, 0, 60000, &n)) return reportBadValue(name, value, "0 to 60000");
         options->think_timeout_ms = static_cast<int>(n);
     } else if (name == "scenario") {
         if (value.empty()) return reportBadValue(name, value, "a path");
@@ -87,10 +76,10 @@ bool applyOption(std::string_view name, std::string_view value, SimOptions* opti
         if (value.empty()) return reportBadValue(name, value, "a path");
         options->transcript_path = std::string(value);
     } else if (name == "silent-after") {
-        if (!readInt(value, 0, 1000000, &n)) return reportBadValue(name, value, "0 to 1000000");
+        if (!readWholeNumber(value, 0, 1000000, &n)) return reportBadValue(name, value, "0 to 1000000");
         options->silent_after = n;
     } else if (name == "max-seconds") {
-        if (!readInt(value, 1, 86400, &n)) return reportBadValue(name, value, "1 to 86400");
+        if (!readWholeNumber(value, 1, 86400, &n)) return reportBadValue(name, value, "1 to 86400");
         options->max_seconds = static_cast<int>(n);
     }
     return true;
@@ -122,12 +111,7 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions* options)
             return false;
         }
         std::string_view value;
-        if (eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
+        if (!tools::takeOptionValue(argc, argv, &i, &name, &value)) {
             std::cerr << "***ERROR*** sim_server: option [--" << name << "] needs a value" << std::endl;
             return false;
         }

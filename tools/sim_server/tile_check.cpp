@@ -4,6 +4,8 @@
 #include <charconv>
 #include <set>
 
+#include "tools/common/whole_number.h"
+
 namespace tolmo {
 namespace sim {
 
@@ -96,13 +98,6 @@ std::vector<std::string_view> words(std::string_view text)
     return out;
 }
 
-bool readWholeInt(std::string_view text, long* value)
-{
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, *value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
 // The image's size when the strings are a valid XPM image.
 bool isValidXpm(const std::vector<std::string_view>& strings, long* width, long* height)
 {
@@ -114,8 +109,8 @@ bool isValidXpm(const std::vector<std::string_view>& strings, long* width, long*
     long h = 0;
     long colours = 0;
     long cpp = 0;
-    if (header.size() != 4 || !readWholeInt(header[0], &w) || !readWholeInt(header[1], &h)
-        || !readWholeInt(header[2], &colours) || !readWholeInt(header[3], &cpp) || w < 1 || h < 1 || colours < 1
+    if (header.size() != 4 || !tools::readWholeNumber(header[0], &w) || !tools::readWholeNumber(header[1], &h)
+        || !tools::readWholeNumber(header[2], &colours) || !tools::readWholeNumber(header[3], &cpp) || w < 1 || h < 1 || colours < 1
         || cpp < 1 || w > MAX_XPM_VALUE || h > MAX_XPM_VALUE || colours > MAX_XPM_VALUE || cpp > 8
         || static_cast<long>(strings.size()) != 1 + colours + h) {
         return false;

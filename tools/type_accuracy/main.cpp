@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/command_line.h"
+#include "tools/common/whole_number.h"
 #include "tools/sim_server/server_data.h"
 #include "tools/type_accuracy/game_plan.h"
 #include "tools/type_accuracy/game_report.h"
@@ -24,6 +25,8 @@
 namespace {
 
 using namespace tolmo::accuracy;
+using tolmo::tools::readWholeNumber;
+using tolmo::tools::takeOptionValue;
 
 struct Options {
     int games = 100;
@@ -65,18 +68,6 @@ void printUsage(std::ostream& os)
           "option is bad.\n";
 }
 
-bool readInt(std::string_view text, long min_value, long max_value, long* value)
-{
-    long v = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || v < min_value
-        || v > max_value) {
-        return false;
-    }
-    *value = v;
-    return true;
-}
-
 bool parseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -95,29 +86,23 @@ bool parseOptions(int argc, char** argv, Options* options)
         }
         std::string_view name = arg.substr(2);
         std::string_view value;
-        const std::size_t eq = name.find('=');
-        if (eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
+        if (!takeOptionValue(argc, argv, &i, &name, &value)) {
             std::cerr << "***ERROR*** type_accuracy: option [--" << name << "] needs a value" << std::endl;
             return false;
         }
         long n = 0;
         bool good = true;
         if (name == "games") {
-            good = readInt(value, 1, 100000, &n);
+            good = readWholeNumber(value, 1, 100000, &n);
             options->games = static_cast<int>(n);
         } else if (name == "seed") {
-            good = readInt(value, 0, 4294967295L, &n);
+            good = readWholeNumber(value, 0, 4294967295L, &n);
             options->first_seed = n;
         } else if (name == "cycles") {
-            good = readInt(value, 200, 60000, &n);
+            good = readWholeNumber(value, 200, 60000, &n);
             options->cycles = n;
         } else if (name == "jobs") {
-            good = readInt(value, 1, 16, &n);
+            good = readWholeNumber(value, 1, 16, &n);
             options->jobs = static_cast<int>(n);
         } else if (name == "work-dir" || name == "sim-server" || name == "coach") {
             good = !value.empty();
