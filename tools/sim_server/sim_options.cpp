@@ -7,6 +7,7 @@
 
 #include "tools/common/command_line.h"
 #include "tools/common/whole_number.h"
+#include "tools/sim_server/wire_faults.h"
 
 namespace tolmo {
 namespace sim {
@@ -176,8 +177,9 @@ void printSimUsage(std::ostream& os)
           "                                server's rules (before kick-off or at a stoppage);\n"
           "                                the coach hears only (change_player_type UNUM); the\n"
           "                                player then moves with TYPE (default: the highest\n"
-          "                                type the rules allow)\n"
-          "  end CYCLE                     last cycle (default: the cycle of time_over)\n"
+          "                                type the rules allow)\n";
+    os << wireFaultUsage();
+    os << "  end CYCLE                     last cycle (default: the cycle of time_over)\n"
           "Events of one cycle keep their file order.\n"
           "\n"
           "Say pieces: \"TEXT\" (printable, sent as written) or an item of the players'\n"
