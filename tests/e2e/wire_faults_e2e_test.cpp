@@ -180,12 +180,14 @@ TEST_P(WireFaults, CoachKeepsPlayingAndAnswersEveryThink)
         EXPECT_EQ(M_server->exitStatus(), 0);
     }
 
-    // Every datagram the coach sent is a command, and all went to the server.
+    // Every datagram the coach sent is one command ended by its only NUL,
+    // and all went to the server.
     long dones = 0;
     bool said_bye = false;
     for (const TranscriptEntry& entry : readTranscript(transcript)) {
         SCOPED_TRACE(entry.text);
         EXPECT_NE(entry.tag, 'f') << "sent to a foreign address";
+        EXPECT_NE(entry.tag, 'b') << "not one text ended by its only NUL";
         EXPECT_TRUE(isWellFormedCommand(entry.text));
         dones += entry.text == "(done)" ? 1 : 0;
         said_bye = said_bye || entry.text == "(bye)";

@@ -1,10 +1,12 @@
 // The faults on the wire that a scenario asks for: how they are read, and
 // what they do to the datagrams of a step.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/sim/sim_peer.h"
 #include "tests/support/temp_file.h"
 #include "tools/sim_server/scenario.h"
 #include "tools/sim_server/wire_faults.h"
@@ -128,6 +130,56 @@ TEST(WireFault, ScenarioPlacesAFaultInTheStepOfItsCycle)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "***ERROR*** sim_server: " + bad
                   + ":1: expected \"at CYCLE fault KIND [VALUE]\"; fault garbage needs one value from 1 to 10000\n");
+}
+
+// What a coach sends amiss is in the transcript: a datagram that is not one
+// text ended by its only NUL (tag b, all its bytes), and anything sent to
+// the foreign addresses (tag f). The server counts the (think) it delivered
+// and the (done) that answered them.
+TEST(WireFault, TranscriptShowsWhatTheCoachSentAmiss)
+{
+    using sim_test::Datagram;
+    sim_test::ScratchDir dir;
+    sim_test::SimProcess sim(dir);
+    const int port = sim_test::startSim(
+        sim, dir, "before_kickoff_steps 0\nat 1 fault foreign 1\nat 2 fault drop\nend 4\n",
+        {"--think-timeout-ms", "200"});
+    ASSERT_NE(port, 0);
+    sim_test::TinyCoach coach;
+    const int game_port = sim_test::connectCoach(coach, port);
+    ASSERT_NE(game_port, 0);
+
+    const std::string answers[] = {std::string("(done)"), std::string("(look)\0junk", 11)};
+    int thinks = 0;
+    int foreign = 0;
+    Datagram d;
+    while (coach.receive(&d, 1000)) {
+        if (d.from_port != game_port) {
+            // The first comes from the foreign socket on 127.0.0.1.
+            if (foreign++ == 0) {
+                coach.send("(done)", d.from_port);
+            }
+        } else if (d.text == "(think)") {
+            if (thinks < 2) {
+                coach.sendRaw(answers[thinks], game_port);
+            } else {
+                coach.send(thinks == 3 ? "(bye)" : "(done)", game_port);
+            }
+            ++thinks;
+        }
+    }
+    EXPECT_EQ(foreign, 8);  // four messages from each of two addresses
+    EXPECT_EQ(thinks, 4);   // of five steps, one was lost
+    EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+
+    const std::vector<std::string> lines = test::readLines(dir.file("transcript.txt"));
+    for (const char* line : {"0 p (done)", "0 b (done)", "1 p (look)", "1 b (look)\\x00junk", "1 f (done)"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l[2] == 'b'; }), 2);
+    EXPECT_NE(sim.stdoutText().find("sim_server: 4 (think) delivered, 2 answered with (done)"), std::string::npos)
+        << sim.stdoutText();
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ std::string textOf(const std::string& data)
     return data.substr(0, data.find('\0'));
 }
 
+// Whether a datagram holds one text ended by its only NUL, as a client
+// sends it.
+bool isFramed(const std::string& data)
+{
+    return !data.empty() && data.find('\0') == data.size() - 1;
+}
+
 int millisecondsUntil(std::chrono::steady_clock::time_point t)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now());
@@ -173,6 +180,7 @@ SimServer::WaitEnd SimServer::acceptCoach()
         }
         const std::string text = textOf(data);
         M_transcript.record(M_state.cycle(), 'p', text);
+        recordFraming(data);
         if (M_options.verbose) {
             std::cout << "sim_server: [0] << " << Transcript::escape(text) << std::endl;
         }
@@ -575,6 +583,15 @@ void SimServer::substituteOpponent(const ScenarioEvent& event)
     summary("[" + cycle + "] opponent " + unum + " substituted, type " + std::to_string(type));
 }
 
+// A datagram that is not one text ended by its only NUL is recorded once
+// more, whole, with tag b.
+void SimServer::recordFraming(const std::string& data)
+{
+    if (!isFramed(data)) {
+        M_transcript.record(M_state.cycle(), 'b', data);
+    }
+}
+
 void SimServer::record(char tag, const std::string& text)
 {
     if (M_options.record_replies && !M_silent) {
@@ -618,6 +635,7 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
             // A plain datagram while compression is on: the server ignores it.
             text = textOf(data);
             M_transcript.record(cycle, 'x', text);
+            recordFraming(data);
             if (M_options.verbose) {
                 std::cout << "sim_server: [" << cycle << "] << (ignored, not compressed) " << Transcript::escape(text)
                           << std::endl;
@@ -626,9 +644,11 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
         }
         text = textOf(inflated);
         M_transcript.record(cycle, 'z', text);
+        recordFraming(inflated);
     } else {
         text = textOf(data);
         M_transcript.record(cycle, 'p', text);
+        recordFraming(data);
     }
     if (M_options.verbose) {
         std::cout << "sim_server: [" << cycle << "] << " << (M_codec ? "Z " : "") << Transcript::escape(text)

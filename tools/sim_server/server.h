@@ -66,6 +66,7 @@ private:
     void substituteOpponent(const ScenarioEvent& event);
     void assignTypesAtFirstKickOff();
     void record(char tag, const std::string& text);
+    void recordFraming(const std::string& data);
     void sendGreeting();
     WaitEnd playStep(const ScenarioStep& step, Clock::time_point* next_step_time);
     void deliver(const ScenarioEvent& event);
