@@ -40,6 +40,7 @@ struct FaultCase {
     bool compression;        // the coach asks for compression
     int server_wait_seconds;
     bool server_down;        // the coach gives the server up
+    bool realtime = false;   // a step every 30 ms, no "(think)"
     friend std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
 };
 
@@ -62,6 +63,14 @@ const FaultCase CASES[] = {
     {"cycle_far_ahead", "at 8 fault cycle 100000\nat 9 fault cycle 1000000000000\n", true, 5, false},
     {"foreign", "at 1 fault foreign 3\nat 8 fault foreign 3\n", true, 5, false},
     {"foreign_plain", "at 1 fault foreign 3\nat 8 fault foreign 3\n", false, 5, false},
+    // Without "(think)" the coach decides on its time-outs, which the faults
+    // must not hold off.
+    {"realtime_mixed",
+     "at 5 fault duplicate\nat 6 fault reorder\nat 7 fault truncate\nat 8 fault garbage 100\n"
+     "at 9 fault oversized\nat 10 fault compressed_garbage 20\nat 11 fault plain\nat 12 fault cycle 2\n",
+     true, 5, false, true},
+    {"realtime_burst_and_foreign", "at 8 fault burst 1000\nat 9 fault foreign 20\n", true, 5, false, true},
+    {"realtime_pause_then_back", "at 8 fault pause 1500\n", false, 3, false, true},
 };
 
 // The words the coach's commands begin with.
@@ -151,12 +160,16 @@ TEST_P(WireFaults, CoachKeepsPlayingAndAnswersEveryThink)
     const FaultCase& c = GetParam();
     ASSERT_TRUE(writeFile(scenarioPath(), std::string(GAME) + c.lines));
     const std::string transcript = M_dir + "/transcript.txt";
-    M_server.reset(new SimServer(M_dir, {"--scenario", scenarioPath(), "--transcript", transcript, "--mode", "sync",
-                                         "--think-timeout-ms", "300", "--max-seconds", "40"}));
+    M_server.reset(new SimServer(M_dir, {"--scenario", scenarioPath(), "--transcript", transcript, "--mode",
+                                         c.realtime ? "realtime" : "sync", "--step-ms", "30", "--think-timeout-ms",
+                                         "300", "--max-seconds", "40"}));
     const int port = M_server->waitForPort();
     ASSERT_GT(port, 0);
     std::vector<std::string> options = {"--offline_logging", "--server_wait_seconds",
-                                        std::to_string(c.server_wait_seconds)};
+                                        std::to_string(c.server_wait_seconds), "--debug", "--debug_team"};
+    if (c.realtime) {
+        options.insert(options.end(), {"--interval_msec", "10"});
+    }
     if (c.compression) {
         options.insert(options.end(), {"--compression", "6"});
     }
@@ -207,6 +220,17 @@ TEST_P(WireFaults, CoachKeepsPlayingAndAnswersEveryThink)
         thinks += think ? 1 : 0;
         asks += think && !previous_was_think ? 1 : 0;
         previous_was_think = think;
+    }
+    if (c.realtime) {
+        // No "(think)" came (the offline log's marks are the coach's own
+        // decisions); the coach still decided about once per cycle.
+        EXPECT_EQ(dones, 0);
+        long decided = 0;
+        for (const std::string& line : readLines(M_dir + "/Quenda_base-coach.log")) {
+            decided += line.find(" M Cycle=") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GT(decided, 15);
+        return;
     }
     EXPECT_GT(asks, 5);
     EXPECT_GE(dones, asks);

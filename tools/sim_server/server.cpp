@@ -273,7 +273,7 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
     // arrives between two views and the move that the second one shows is
     // the new type's. What the referee does to the field follows the move.
     M_field_effects.clear();
-    const WaitEnd fault_end = applyFaults(step);
+    const WaitEnd fault_end = applyFaults(step, next_step_time);
     if (fault_end == WaitEnd::BYE || fault_end == WaitEnd::DEADLINE) {
         return fault_end;
     }
@@ -313,7 +313,7 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
     return end;
 }
 
-SimServer::WaitEnd SimServer::applyFaults(const ScenarioStep& step)
+SimServer::WaitEnd SimServer::applyFaults(const ScenarioStep& step, Clock::time_point* next_step_time)
 {
     for (const std::size_t index : step.events) {
         const ScenarioEvent& event = M_scenario.events()[index];
@@ -396,6 +396,8 @@ SimServer::WaitEnd SimServer::applyFaults(const ScenarioStep& step)
             if (end == WaitEnd::BYE || end == WaitEnd::DEADLINE) {
                 return end;
             }
+            // Back at the normal pace, not with the steps of the pause at once.
+            *next_step_time = Clock::now();
             break;
         }
         }

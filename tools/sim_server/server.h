@@ -74,7 +74,7 @@ private:
     WaitEnd takeDatagram(const std::string& data, const UdpAddress& from);
     // The faults of the step: the shape of its datagrams, and what comes
     // before them (a pause, stray datagrams).
-    WaitEnd applyFaults(const ScenarioStep& step);
+    WaitEnd applyFaults(const ScenarioStep& step, Clock::time_point* next_step_time);
     void sendStray(const std::string& bytes);
     void sendForeign(long rounds);
     void drainForeign();
