@@ -378,7 +378,7 @@ SimServer::WaitEnd SimServer::applyFaults(const ScenarioStep& step, Clock::time_
         case WireFaultKind::BURST: {
             summary(at + "burst " + std::to_string(value));
             const std::string& our_name = M_options.side == 'l' ? M_left_name : M_right_name;
-            const std::string hear = pack(playerHearMessage(step.cycle, our_name, 7, "w", true), M_codec != nullptr);
+            const std::string hear = pack(playerHearMessage(step.cycle, our_name, 7, "w", true), true);
             for (long i = 0; i < value; ++i) {
                 sendStray(hear);
             }
@@ -433,7 +433,7 @@ void SimServer::sendForeign(long rounds)
     for (long round = 0; round < rounds; ++round) {
         for (UdpEndpoint& foreign : M_foreign) {
             for (const std::string& text : texts) {
-                const std::string bytes = pack(text, M_codec != nullptr);
+                const std::string bytes = pack(text, true);
                 foreign.send(bytes.data(), bytes.size(), M_coach);
             }
         }
@@ -692,15 +692,9 @@ std::string SimServer::pack(const std::string& text, bool compress)
 {
     std::string datagram = text;
     datagram += '\0';
-    if (compress) {
-        DatagramCodec* codec = M_codec.get();
-        std::unique_ptr<DatagramCodec> own;
-        if (codec == nullptr) {
-            own = std::make_unique<DatagramCodec>(6);
-            codec = own.get();
-        }
+    if (compress && M_codec) {
         std::string packed;
-        if (!codec->deflate(datagram, &packed)) {
+        if (!M_codec->deflate(datagram, &packed)) {
             std::cerr << "***ERROR*** sim_server: compression failed; message dropped" << std::endl;
             return std::string();
         }
@@ -719,7 +713,10 @@ void SimServer::send(const std::string& text)
             std::cout << "sim_server: [" << M_state.cycle() << "] >> (held) " << Transcript::escape(text)
                       << std::endl;
         }
-        M_outbox.push_back(pack(text, M_codec && !M_plain_step));
+        std::string datagram = pack(text, !M_plain_step);
+        if (!datagram.empty()) {
+            M_outbox.push_back(std::move(datagram));
+        }
         return;
     }
     sendFrom(M_game, text, M_coach);
@@ -727,7 +724,7 @@ void SimServer::send(const std::string& text)
 
 void SimServer::sendFrom(UdpEndpoint& endpoint, const std::string& text, const UdpAddress& to)
 {
-    const std::string datagram = pack(text, M_codec && &endpoint == &M_game && !M_plain_step);
+    const std::string datagram = pack(text, &endpoint == &M_game && !M_plain_step);
     if (datagram.empty()) {
         return;
     }

@@ -80,7 +80,8 @@ private:
     void drainForeign();
     void flushStep();
     void reportThinks() const;
-    // The datagram of `text`: with its NUL, compressed when `compress`.
+    // The datagram of `text`: with its NUL, compressed when `compress` and
+    // compression is on. Empty when the compression failed (reported).
     std::string pack(const std::string& text, bool compress);
     void send(const std::string& text);
     void sendFrom(UdpEndpoint& endpoint, const std::string& text, const UdpAddress& to);
