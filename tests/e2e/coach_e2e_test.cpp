@@ -155,6 +155,8 @@ TEST_F(CoachEndToEnd, PlaysTheDefaultGameCleanly)
     startCoach(port);
     EXPECT_EQ(finishCoach(), 0);
     EXPECT_EQ(coachErrors(coachErrPath()), "");
+    // The server has recorded the coach's last datagram once it has ended.
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
     EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 
@@ -198,6 +200,7 @@ TEST_F(CoachEndToEnd, CompressesTrafficAfterTheAcknowledgement)
     ASSERT_GT(port, 0);
     startCoach(port, {"--compression", "5"});
     EXPECT_EQ(finishCoach(), 0);
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
 
     const std::vector<std::string> plain = sentTexts('p');
     ASSERT_GE(plain.size(), 3u);

@@ -198,6 +198,43 @@ TEST(UDPSocket, IgnoresDatagramsFromAnotherAddressOnceTheServerAnswered)
     expectSentTo(socket, "(bye)", server, stranger);
 }
 
+// Once the server has accepted the coach, its reply port is settled: a
+// stranger on the server's own host and another port can neither be heard
+// nor take the commands, while the well-known port was only followed
+// before.
+TEST(UDPSocket, LockedPortIgnoresAnotherPortOfTheServersHost)
+{
+    LoopbackPeer well_known;
+    LoopbackPeer reply_port;
+    LoopbackPeer stranger;
+    ASSERT_TRUE(well_known.ok() && reply_port.ok() && stranger.ok());
+    UDPSocket socket("127.0.0.1", well_known.port());
+    ASSERT_NE(socket.fd(), -1);
+    EXPECT_FALSE(socket.lockRemotePort());  // nothing accepted yet
+    const int client_port = localPort(socket.fd());
+    ASSERT_NO_FATAL_FAILURE(expectReceived(socket, well_known, "(error no_such_team)"));
+    ASSERT_NO_FATAL_FAILURE(expectReceived(socket, reply_port, "(init l ok)"));
+    ASSERT_TRUE(socket.lockRemotePort());
+
+    ASSERT_TRUE(stranger.sendTo(datagram("(ok compression 0)"), client_port));
+    ASSERT_TRUE(waitReadable(socket.fd(), LoopbackPeer::WAIT_MSEC));
+    char buf[8192];
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(socket.remotePort(), reply_port.port());
+
+    ASSERT_TRUE(stranger.sendTo(datagram("(think)"), client_port));
+    ASSERT_TRUE(well_known.sendTo(datagram("(think)"), client_port));
+    expectReceived(socket, reply_port, "(see_global 1)");
+    EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
+    expectSentTo(socket, "(done)", reply_port, stranger);
+    EXPECT_TRUE(well_known.receivesNothing());
+
+    socket.close();
+    EXPECT_FALSE(socket.lockRemotePort());
+}
+
 // A coach started with the machine's name reaches a server that Debian's
 // hosts file puts at 127.0.1.1, and the server answers from 127.0.0.1:
 // until the first answer every loopback address is the server's host, and

@@ -181,6 +181,11 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
     }
     M_played = true;
     M_waiting_for_team = false;
+    // The reply came from the server's port for this coach: datagrams from
+    // any other port are strays, never the server's.
+    if (client()) {
+        client()->lockServerAddress();
+    }
     world().init(side == 'l' ? LEFT : RIGHT, static_cast<int>(config().version()));
     if (config().useEye()) {
         M_agent.doEye(true);

@@ -166,6 +166,11 @@ bool BasicClient::connectTo(const char* host, int port, const long& interval_mse
     return true;
 }
 
+bool BasicClient::lockServerAddress()
+{
+    return M_client_mode == ONLINE && M_socket && M_socket->lockRemotePort();
+}
+
 int BasicClient::sendMessage(const char* msg)
 {
     if (M_client_mode == OFFLINE) return 1;

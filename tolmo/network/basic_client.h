@@ -84,6 +84,11 @@ public:
     // the C string.
     const char* message() const { return M_received_message.c_str(); }
 
+    // ONLINE: the server has accepted the client; from now on only its
+    // reply port is heard (see BasicSocket::lockRemotePort). False when
+    // there is no socket or nothing was received yet. OFFLINE: false.
+    bool lockServerAddress();
+
     void setServerAlive(bool alive) { M_server_alive = alive ? 1 : 0; }
     bool isServerAlive() const { return M_server_alive != 0; }
 

@@ -21,12 +21,15 @@ struct BasicSocket::AddrImpl {
     int socket_type;
     // The peer has answered: from now on only its address is accepted.
     bool locked;
+    // The peer's port is settled too: only datagrams from it are accepted.
+    bool port_locked;
 
-    AddrImpl() : socket_type(-1), locked(false) { clear(); }
+    AddrImpl() : socket_type(-1), locked(false), port_locked(false) { clear(); }
     void clear()
     {
         std::memset(&addr, 0, sizeof(addr));
         locked = false;
+        port_locked = false;
     }
 };
 
@@ -195,7 +198,8 @@ int BasicSocket::receiveDatagramPacket(char* buf, std::size_t len, bool overwrit
             return -1;
         }
 
-        if (!acceptsSender(M_addr->addr.sin_addr.s_addr, M_addr->locked, from)) {
+        if (!acceptsSender(M_addr->addr.sin_addr.s_addr, M_addr->locked, from)
+            || (M_addr->port_locked && from.sin_port != M_addr->addr.sin_port)) {
             // Someone else's datagram: not for us, and not a reason to
             // send anything elsewhere.
             if (++dropped >= MAX_DROPPED_DATAGRAMS) return 0;
@@ -215,7 +219,7 @@ int BasicSocket::receiveDatagramPacket(char* buf, std::size_t len, bool overwrit
             M_addr->addr.sin_addr = from.sin_addr;
             M_addr->locked = true;
         }
-        if (overwrite_port && from.sin_port != 0) {
+        if (overwrite_port && from.sin_port != 0 && !M_addr->port_locked) {
             M_addr->addr.sin_port = from.sin_port;
         }
         return static_cast<int>(n);
@@ -237,6 +241,15 @@ int BasicSocket::readFromStream(char* buf, std::size_t len)
         std::perror("recv");
     }
     return static_cast<int>(n);
+}
+
+bool BasicSocket::lockRemotePort()
+{
+    if (M_fd < 0 || !M_addr->locked || M_addr->addr.sin_port == 0) {
+        return false;
+    }
+    M_addr->port_locked = true;
+    return true;
 }
 
 int BasicSocket::remotePort() const

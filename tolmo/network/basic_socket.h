@@ -8,7 +8,9 @@
 // address of 127.0.0.0/8 counts as that host; the first accepted datagram
 // then fixes the remote IP address to its sender's. When a datagram is
 // accepted, its source port may become the port for later sends (the
-// server answers a new client from a port of its own).
+// server answers a new client from a port of its own) until the port is
+// locked; from then on datagrams from any other port are dropped unseen
+// too, so that no stray sender can take the server's place.
 #ifndef TOLMO_NETWORK_BASIC_SOCKET_H
 #define TOLMO_NETWORK_BASIC_SOCKET_H
 
@@ -84,6 +86,12 @@ public:
     // Stream receive; 0 if nothing is waiting, otherwise the result of
     // recv(2).
     int readFromStream(char* buf, std::size_t len);
+
+    // Settles the remote address: from now on a datagram is accepted only
+    // from the remote IP address and port, and the port no longer changes.
+    // False (nothing changes) while the socket is closed or no datagram
+    // from the remote host has been accepted yet.
+    bool lockRemotePort();
 
     // The remote port in host byte order (0 if none is set).
     int remotePort() const;

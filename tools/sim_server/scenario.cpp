@@ -235,8 +235,21 @@ bool Scenario::parseEvent(const std::vector<Token>& tokens, int line_no)
         event.kind = ScenarioEvent::Kind::SUB_OPP;
         event.unum = static_cast<int>(v);
         event.type = static_cast<int>(type);
+    } else if (what == "fault") {
+        std::vector<std::string> words;
+        for (std::size_t i = 3; i < n; ++i) {
+            if (tokens[i].quoted) {
+                return fail(line_no, "unexpected quoted text");
+            }
+            words.push_back(tokens[i].text);
+        }
+        std::string error;
+        if (!readWireFault(words, &event.fault, &error)) {
+            return fail(line_no, "expected \"at CYCLE fault KIND [VALUE]\"; " + error);
+        }
+        event.kind = ScenarioEvent::Kind::FAULT;
     } else {
-        return fail(line_no, "unknown event \"" + what + "\" (referee, stop, say, say_opp or sub_opp)");
+        return fail(line_no, "unknown event \"" + what + "\" (referee, stop, say, say_opp, sub_opp or fault)");
     }
     M_events.push_back(event);
     return true;

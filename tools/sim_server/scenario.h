@@ -1,6 +1,6 @@
 // The scripted game of the simulated server: team sizes, the opponent's name
 // and the timed events (referee words, stopped steps, players' say messages,
-// opponent substitutions), read from a line-based file, and the sequence of
+// opponent substitutions, faults on the wire), read from a line-based file, and the sequence of
 // steps that the server plays from it.
 //
 // A step is one round of the server: hear messages, one global view and, in
@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "tools/sim_server/say_items.h"
+#include "tools/sim_server/wire_faults.h"
 
 namespace tolmo {
 namespace sim {
 
 struct ScenarioEvent {
-    enum class Kind { REFEREE, STOP, SAY, SAY_OPP, SUB_OPP };
+    enum class Kind { REFEREE, STOP, SAY, SAY_OPP, SUB_OPP, FAULT };
 
     Kind kind = Kind::REFEREE;
     long cycle = 0;
@@ -34,6 +35,7 @@ struct ScenarioEvent {
     bool quoted = true;          // SAY, SAY_OPP: the text comes in double quotes
     int count = 0;         // STOP: extra steps
     int type = -1;         // SUB_OPP: the new player's type, -1 when not given
+    WireFault fault;       // FAULT
 };
 
 struct ScenarioStep {

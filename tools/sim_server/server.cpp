@@ -18,6 +18,13 @@ std::string textOf(const std::string& data)
     return data.substr(0, data.find('\0'));
 }
 
+// Whether a datagram holds one text ended by its only NUL, as a client
+// sends it.
+bool isFramed(const std::string& data)
+{
+    return !data.empty() && data.find('\0') == data.size() - 1;
+}
+
 int millisecondsUntil(std::chrono::steady_clock::time_point t)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now());
@@ -56,7 +63,7 @@ bool parseCard(const std::string& word, char* side, int* unum, bool* red)
 }  // namespace
 
 SimServer::SimServer(const SimOptions& options, const ServerData& data, const Scenario& scenario)
-    : M_options(options), M_data(data), M_scenario(scenario)
+    : M_options(options), M_data(data), M_scenario(scenario), M_fault_rng(options.seed ^ 0x9e3779b9u)
 {
 }
 
@@ -75,6 +82,14 @@ int SimServer::run()
         }
         return deadlineStatus();
     }
+    const int status = play();
+    drainForeign();
+    reportThinks();
+    return status;
+}
+
+int SimServer::play()
+{
     Clock::time_point next_step_time = Clock::now();
     for (const ScenarioStep& step : M_scenario.buildSteps()) {
         if (M_options.silent_after >= 0 && step.cycle > M_options.silent_after) {
@@ -165,6 +180,7 @@ SimServer::WaitEnd SimServer::acceptCoach()
         }
         const std::string text = textOf(data);
         M_transcript.record(M_state.cycle(), 'p', text);
+        recordFraming(data);
         if (M_options.verbose) {
             std::cout << "sim_server: [0] << " << Transcript::escape(text) << std::endl;
         }
@@ -257,6 +273,10 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
     // arrives between two views and the move that the second one shows is
     // the new type's. What the referee does to the field follows the move.
     M_field_effects.clear();
+    const WaitEnd fault_end = applyFaults(step, next_step_time);
+    if (fault_end == WaitEnd::BYE || fault_end == WaitEnd::DEADLINE) {
+        return fault_end;
+    }
     for (const std::size_t index : step.events) {
         deliver(M_scenario.events()[index]);
     }
@@ -269,15 +289,194 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
         }
     }
     if (M_commands->eyeOn()) {
-        send(M_world->globalView("see_global", step.cycle));
+        send(M_world->globalView("see_global", M_view_cycle >= 0 ? M_view_cycle : step.cycle));
     }
     if (M_options.mode == ClockMode::SYNC) {
         send("(think)");
+        const bool whole = !M_silent && !M_shape.drop && !M_shape.truncate && !(M_plain_step && M_codec);
+        flushStep();
+        if (whole) {
+            ++M_thinks_delivered;
+        }
         const WaitEnd end = serve(Clock::now() + std::chrono::milliseconds(M_options.think_timeout_ms), true);
-        return end == WaitEnd::DONE ? WaitEnd::TIME : end;
+        drainForeign();
+        if (end == WaitEnd::DONE) {
+            ++M_thinks_answered;
+            return WaitEnd::TIME;
+        }
+        return end;
     }
+    flushStep();
     *next_step_time += std::chrono::milliseconds(M_options.step_ms);
-    return serve(*next_step_time, false);
+    const WaitEnd end = serve(*next_step_time, false);
+    drainForeign();
+    return end;
+}
+
+SimServer::WaitEnd SimServer::applyFaults(const ScenarioStep& step, Clock::time_point* next_step_time)
+{
+    for (const std::size_t index : step.events) {
+        const ScenarioEvent& event = M_scenario.events()[index];
+        if (event.kind != ScenarioEvent::Kind::FAULT) {
+            continue;
+        }
+        const long value = event.fault.value;
+        const std::string at = "[" + std::to_string(step.cycle) + "] fault ";
+        switch (event.fault.kind) {
+        case WireFaultKind::DROP:
+            M_shape.drop = true;
+            summary(at + "drop");
+            break;
+        case WireFaultKind::DUPLICATE:
+            M_shape.duplicate = true;
+            summary(at + "duplicate");
+            break;
+        case WireFaultKind::REORDER:
+            M_shape.reorder = true;
+            summary(at + "reorder");
+            break;
+        case WireFaultKind::TRUNCATE:
+            M_shape.truncate = true;
+            summary(at + "truncate");
+            break;
+        case WireFaultKind::PLAIN:
+            M_plain_step = true;
+            summary(at + "plain");
+            break;
+        case WireFaultKind::CYCLE:
+            M_view_cycle = value;
+            summary(at + "cycle " + std::to_string(value));
+            break;
+        case WireFaultKind::GARBAGE:
+            summary(at + "garbage " + std::to_string(value));
+            for (long i = 0; i < value; ++i) {
+                sendStray(garbageDatagram(M_fault_rng));
+            }
+            break;
+        case WireFaultKind::OVERSIZED:
+            summary(at + "oversized");
+            sendStray(longText(M_fault_rng, COACH_MAX_DATAGRAM + 1));
+            sendStray(longText(M_fault_rng, 65000));
+            if (M_codec) {
+                sendStray(pack(longText(M_fault_rng, 100000), true));
+            }
+            break;
+        case WireFaultKind::COMPRESSED_GARBAGE: {
+            summary(at + "compressed_garbage " + std::to_string(value));
+            DatagramCodec codec(6);
+            for (long i = 0; i < value; ++i) {
+                std::string packed;
+                if (codec.deflate(garbageDatagram(M_fault_rng), &packed)) {
+                    sendStray(packed);
+                }
+                // A zlib header and then noise.
+                std::string broken = "\x78\x9c" + garbageDatagram(M_fault_rng);
+                sendStray(broken);
+            }
+            break;
+        }
+        case WireFaultKind::BURST: {
+            summary(at + "burst " + std::to_string(value));
+            const std::string& our_name = M_options.side == 'l' ? M_left_name : M_right_name;
+            const std::string hear = pack(playerHearMessage(step.cycle, our_name, 7, "w", true), true);
+            for (long i = 0; i < value; ++i) {
+                sendStray(hear);
+            }
+            break;
+        }
+        case WireFaultKind::FOREIGN:
+            summary(at + "foreign " + std::to_string(value));
+            sendForeign(value);
+            break;
+        case WireFaultKind::PAUSE: {
+            summary(at + "pause " + std::to_string(value) + " ms");
+            M_paused = true;
+            const WaitEnd end = serve(Clock::now() + std::chrono::milliseconds(value), false);
+            M_paused = false;
+            if (end == WaitEnd::BYE || end == WaitEnd::DEADLINE) {
+                return end;
+            }
+            // Back at the normal pace, not with the steps of the pause at once.
+            *next_step_time = Clock::now();
+            break;
+        }
+        }
+    }
+    M_holding = M_shape.any();
+    return WaitEnd::TIME;
+}
+
+// Sent at once as it is, from the game port.
+void SimServer::sendStray(const std::string& bytes)
+{
+    if (!M_silent && !M_paused) {
+        M_game.send(bytes.data(), bytes.size(), M_coach);
+    }
+}
+
+// What a foreign sender could say to confuse the coach: a request to think,
+// the end of the game, another init and compression off; compressed as the
+// server's own messages are.
+void SimServer::sendForeign(long rounds)
+{
+    if (M_silent) {
+        return;
+    }
+    static const char* const IPS[] = {"127.0.0.1", "127.0.0.2"};
+    for (int i = 0; i < 2; ++i) {
+        if (!M_foreign[i].isOpen() && !M_foreign[i].open(0, IPS[i])) {
+            return;
+        }
+    }
+    const std::string texts[] = {"(think)", "(hear " + std::to_string(M_state.cycle()) + " referee time_over)",
+                                 "(init r ok)", "(ok compression 0)"};
+    for (long round = 0; round < rounds; ++round) {
+        for (UdpEndpoint& foreign : M_foreign) {
+            for (const std::string& text : texts) {
+                const std::string bytes = pack(text, true);
+                foreign.send(bytes.data(), bytes.size(), M_coach);
+            }
+        }
+    }
+}
+
+// What the coach sent to a foreign address, recorded with tag f.
+void SimServer::drainForeign()
+{
+    std::string data;
+    UdpAddress from;
+    for (UdpEndpoint& foreign : M_foreign) {
+        while (foreign.isOpen() && foreign.receive(&data, &from)) {
+            std::string text;
+            if (!M_codec || !M_codec->inflate(data, &text)) {
+                text = data;
+            }
+            M_transcript.record(M_state.cycle(), 'f', textOf(text));
+        }
+    }
+}
+
+// The step's datagrams, shaped by its faults, go out.
+void SimServer::flushStep()
+{
+    if (M_holding) {
+        for (const std::string& bytes : shapeDatagrams(std::move(M_outbox), M_shape)) {
+            M_game.send(bytes.data(), bytes.size(), M_coach);
+        }
+    }
+    M_outbox.clear();
+    M_holding = false;
+    M_shape = StepShape();
+    M_plain_step = false;
+    M_view_cycle = -1;
+}
+
+void SimServer::reportThinks() const
+{
+    if (M_options.mode == ClockMode::SYNC && M_commands) {
+        std::cout << "sim_server: " << M_thinks_delivered << " (think) delivered, " << M_thinks_answered
+                  << " answered with (done)" << std::endl;
+    }
 }
 
 void SimServer::deliver(const ScenarioEvent& event)
@@ -308,6 +507,8 @@ void SimServer::deliver(const ScenarioEvent& event)
         break;
     case ScenarioEvent::Kind::STOP:
         break;  // shapes the steps, delivers nothing
+    case ScenarioEvent::Kind::FAULT:
+        break;  // applied before the step's messages
     }
 }
 
@@ -384,6 +585,15 @@ void SimServer::substituteOpponent(const ScenarioEvent& event)
     summary("[" + cycle + "] opponent " + unum + " substituted, type " + std::to_string(type));
 }
 
+// A datagram that is not one text ended by its only NUL is recorded once
+// more, whole, with tag b.
+void SimServer::recordFraming(const std::string& data)
+{
+    if (!isFramed(data)) {
+        M_transcript.record(M_state.cycle(), 'b', data);
+    }
+}
+
 void SimServer::record(char tag, const std::string& text)
 {
     if (M_options.record_replies && !M_silent) {
@@ -427,6 +637,7 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
             // A plain datagram while compression is on: the server ignores it.
             text = textOf(data);
             M_transcript.record(cycle, 'x', text);
+            recordFraming(data);
             if (M_options.verbose) {
                 std::cout << "sim_server: [" << cycle << "] << (ignored, not compressed) " << Transcript::escape(text)
                           << std::endl;
@@ -435,9 +646,11 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
         }
         text = textOf(inflated);
         M_transcript.record(cycle, 'z', text);
+        recordFraming(inflated);
     } else {
         text = textOf(data);
         M_transcript.record(cycle, 'p', text);
+        recordFraming(data);
     }
     if (M_options.verbose) {
         std::cout << "sim_server: [" << cycle << "] << " << (M_codec ? "Z " : "") << Transcript::escape(text)
@@ -475,24 +688,45 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
     return result.done ? WaitEnd::DONE : WaitEnd::TIME;
 }
 
+std::string SimServer::pack(const std::string& text, bool compress)
+{
+    std::string datagram = text;
+    datagram += '\0';
+    if (compress && M_codec) {
+        std::string packed;
+        if (!M_codec->deflate(datagram, &packed)) {
+            std::cerr << "***ERROR*** sim_server: compression failed; message dropped" << std::endl;
+            return std::string();
+        }
+        datagram.swap(packed);
+    }
+    return datagram;
+}
+
 void SimServer::send(const std::string& text)
 {
-    if (!M_silent) {
-        sendFrom(M_game, text, M_coach);
+    if (M_silent || M_paused) {
+        return;
     }
+    if (M_holding) {
+        if (M_options.verbose) {
+            std::cout << "sim_server: [" << M_state.cycle() << "] >> (held) " << Transcript::escape(text)
+                      << std::endl;
+        }
+        std::string datagram = pack(text, !M_plain_step);
+        if (!datagram.empty()) {
+            M_outbox.push_back(std::move(datagram));
+        }
+        return;
+    }
+    sendFrom(M_game, text, M_coach);
 }
 
 void SimServer::sendFrom(UdpEndpoint& endpoint, const std::string& text, const UdpAddress& to)
 {
-    std::string datagram = text;
-    datagram += '\0';
-    if (M_codec && &endpoint == &M_game) {
-        std::string packed;
-        if (!M_codec->deflate(datagram, &packed)) {
-            std::cerr << "***ERROR*** sim_server: compression failed; message dropped" << std::endl;
-            return;
-        }
-        datagram.swap(packed);
+    const std::string datagram = pack(text, &endpoint == &M_game && !M_plain_step);
+    if (datagram.empty()) {
+        return;
     }
     if (M_options.verbose) {
         std::cout << "sim_server: [" << M_state.cycle() << "] >> " << (M_codec ? "Z " : "")

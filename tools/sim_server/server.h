@@ -4,7 +4,8 @@
 // player types, then plays the scenario step by step (hear messages, the
 // global view when the coach asked for it, "(think)" in the synchronous
 // mode) while answering the coach's commands, until the game ends, the coach
-// says "(bye)" or the time limit is reached.
+// says "(bye)" or the time limit is reached. The scenario's faults on the
+// wire shape or add to what a step sends.
 #ifndef TOLMO_SIM_SERVER_SERVER_H
 #define TOLMO_SIM_SERVER_SERVER_H
 
@@ -19,9 +20,11 @@
 #include "tools/sim_server/scenario.h"
 #include "tools/sim_server/server_data.h"
 #include "tools/sim_server/sim_options.h"
+#include "tools/sim_server/sim_random.h"
 #include "tools/sim_server/substitutions.h"
 #include "tools/sim_server/transcript.h"
 #include "tools/sim_server/udp_endpoint.h"
+#include "tools/sim_server/wire_faults.h"
 #include "tools/sim_server/world.h"
 
 namespace tolmo {
@@ -53,6 +56,8 @@ private:
     };
 
     bool start();
+    // Plays the scenario's steps after the coach was accepted; the exit status.
+    int play();
     bool writePortFile() const;
     WaitEnd acceptCoach();
     void answerInit(const std::string& text, const UdpAddress& from, bool* accepted);
@@ -61,11 +66,23 @@ private:
     void substituteOpponent(const ScenarioEvent& event);
     void assignTypesAtFirstKickOff();
     void record(char tag, const std::string& text);
+    void recordFraming(const std::string& data);
     void sendGreeting();
     WaitEnd playStep(const ScenarioStep& step, Clock::time_point* next_step_time);
     void deliver(const ScenarioEvent& event);
     WaitEnd serve(Clock::time_point until, bool until_done);
     WaitEnd takeDatagram(const std::string& data, const UdpAddress& from);
+    // The faults of the step: the shape of its datagrams, and what comes
+    // before them (a pause, stray datagrams).
+    WaitEnd applyFaults(const ScenarioStep& step, Clock::time_point* next_step_time);
+    void sendStray(const std::string& bytes);
+    void sendForeign(long rounds);
+    void drainForeign();
+    void flushStep();
+    void reportThinks() const;
+    // The datagram of `text`: with its NUL, compressed when `compress` and
+    // compression is on. Empty when the compression failed (reported).
+    std::string pack(const std::string& text, bool compress);
     void send(const std::string& text);
     void sendFrom(UdpEndpoint& endpoint, const std::string& text, const UdpAddress& to);
     void summary(const std::string& line) const;
@@ -93,6 +110,18 @@ private:
     int M_inits_without_team = 0;             // refused with no_such_team
     bool M_silent = false;                    // nothing more is sent
     std::vector<FieldEffect> M_field_effects; // of the step being played
+
+    // Faults on the wire of the step being played.
+    StepShape M_shape;
+    bool M_holding = false;       // the step's datagrams wait in M_outbox
+    bool M_plain_step = false;    // and go uncompressed
+    bool M_paused = false;        // nothing is sent
+    long M_view_cycle = -1;       // the cycle the view says; -1: the step's
+    std::vector<std::string> M_outbox;
+    UdpEndpoint M_foreign[2];
+    Rng M_fault_rng;
+    long M_thinks_delivered = 0;  // "(think)" sent whole and readable
+    long M_thinks_answered = 0;   // waits ended by "(done)"
 };
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 
 #include "tools/common/command_line.h"
 #include "tools/common/whole_number.h"
+#include "tools/sim_server/wire_faults.h"
 
 namespace tolmo {
 namespace sim {
@@ -176,8 +177,9 @@ void printSimUsage(std::ostream& os)
           "                                server's rules (before kick-off or at a stoppage);\n"
           "                                the coach hears only (change_player_type UNUM); the\n"
           "                                player then moves with TYPE (default: the highest\n"
-          "                                type the rules allow)\n"
-          "  end CYCLE                     last cycle (default: the cycle of time_over)\n"
+          "                                type the rules allow)\n";
+    os << wireFaultUsage();
+    os << "  end CYCLE                     last cycle (default: the cycle of time_over)\n"
           "Events of one cycle keep their file order.\n"
           "\n"
           "Say pieces: \"TEXT\" (printable, sent as written) or an item of the players'\n"
@@ -224,7 +226,10 @@ void printSimUsage(std::ostream& os)
           "length, cut to say_coach_msg_size), team graphic tiles (before kick-off only).\n"
           "\n"
           "Transcript: one line per datagram from the coach, \"CYCLE TAG TEXT\", TAG p (plain),\n"
-          "z (compressed, TEXT inflated) or x (plain while compression was on: ignored).\n"
+          "z (compressed, TEXT inflated) or x (plain while compression was on: ignored);\n"
+          "TEXT ends at the first NUL. A datagram that is not one text ended by its only\n"
+          "NUL gets a second line, tag b, with all its bytes (NUL written as \\x00); what\n"
+          "the coach sends to the foreign addresses of \"fault foreign\" is tagged f.\n"
           "With --record-replies also r (a reply to the coach), n (other news the server\n"
           "sends the coach: player type changes), o (what the other team's coach is told)\n"
           "and h (what the coach's players hear from it).\n"

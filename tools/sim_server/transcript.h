@@ -4,7 +4,9 @@
 //
 // Line format: CYCLE TAG TEXT, where TAG is p (plain datagram), z (compressed
 // datagram; TEXT is what it inflated to) or x (a plain datagram that arrived
-// while compression was on, ignored). TEXT is the text up to the first NUL,
+// while compression was on, ignored); a datagram (or inflated text) that is
+// not one text ended by its only NUL gets a second line with tag b and all
+// its bytes. TEXT is the text up to the first NUL,
 // with a line break written as \n, a backslash as \\ and any other control
 // byte as \xHH.
 #ifndef TOLMO_SIM_SERVER_TRANSCRIPT_H

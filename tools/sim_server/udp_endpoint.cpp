@@ -24,7 +24,7 @@ UdpEndpoint::~UdpEndpoint()
     close();
 }
 
-bool UdpEndpoint::open(int port)
+bool UdpEndpoint::open(int port, const char* ip)
 {
     close();
     M_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -35,9 +35,9 @@ bool UdpEndpoint::open(int port)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(M_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
-        std::cerr << "***ERROR*** sim_server: cannot bind 127.0.0.1:" << port << ": " << std::strerror(errno)
+    if (::inet_pton(AF_INET, ip, &addr.sin_addr) != 1
+        || ::bind(M_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        std::cerr << "***ERROR*** sim_server: cannot bind " << ip << ':' << port << ": " << std::strerror(errno)
                   << std::endl;
         close();
         return false;

@@ -1,6 +1,7 @@
-// One IPv4 UDP socket bound to 127.0.0.1, and a bounded wait on one or two of
-// them. The simulated server uses one for the well-known port that receives
-// the init command and one per accepted coach.
+// One IPv4 UDP socket bound to a loopback address (127.0.0.1 by default),
+// and a bounded wait on one or two of them. The simulated server uses one for
+// the well-known port that receives the init command, one per accepted coach
+// and two more for datagrams from foreign addresses.
 #ifndef TOLMO_SIM_SERVER_UDP_ENDPOINT_H
 #define TOLMO_SIM_SERVER_UDP_ENDPOINT_H
 
@@ -28,9 +29,10 @@ public:
     UdpEndpoint(const UdpEndpoint&) = delete;
     UdpEndpoint& operator=(const UdpEndpoint&) = delete;
 
-    // Binds a new socket to 127.0.0.1 and `port` (0: any free port). Returns
-    // false after one stderr line; the endpoint is then closed.
-    [[nodiscard]] bool open(int port);
+    // Binds a new socket to `ip` (a loopback address) and `port` (0: any
+    // free port). Returns false after one stderr line; the endpoint is then
+    // closed.
+    [[nodiscard]] bool open(int port, const char* ip = "127.0.0.1");
     void close();
     bool isOpen() const { return M_fd >= 0; }
     int fd() const { return M_fd; }
