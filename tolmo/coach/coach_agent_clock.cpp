@@ -12,6 +12,7 @@
 #include "tolmo/coach/coach_command.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/server_param.h"
+#include "tolmo/common/text_util.h"
 
 namespace tolmo {
 
@@ -30,11 +31,11 @@ constexpr long MAX_CYCLE = 10000000;
 bool readCycle(const char* msg, long* cycle)
 {
     char word[16];
-    int word_end = 0;
-    if (std::sscanf(msg, "(%15s%n", word, &word_end) != 1 || word_end == 0) {
+    TextScanner scan(msg);
+    if (!scan.literal("(").word(word, sizeof(word)).ok()) {
         return false;
     }
-    const char* number = msg + word_end;
+    const char* number = scan.position();
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(number, &end, 10);

@@ -70,9 +70,11 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     char sender[8] = "";
     char team[32] = "";
     int unum = 0;
-    int n_read = 0;
-    if (std::sscanf(msg, " ( hear %ld ( %7s %31s %d %n", &cycle, sender, team, &unum, &n_read) != 4
-        || sender[0] != 'p' || n_read == 0) {
+    TextScanner scan(msg);
+    scan.spaces().literal("(").spaces().literal("hear").spaces().integer(&cycle);
+    scan.spaces().literal("(").spaces().word(sender, sizeof(sender)).spaces().word(team, sizeof(team));
+    scan.spaces().integer(&unum).spaces();
+    if (!scan.ok() || sender[0] != 'p') {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
                   << " heard unsupported message. [" << msg << "]" << std::endl;
         return;
@@ -84,7 +86,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     }
 
     // Past the rest of the sender part ("goalie)" or ")").
-    const char* p = skipToSpace(msg + n_read);
+    const char* p = skipToSpace(scan.position());
     char closing = ')';
     p = findTextStart(p, &closing);
 

@@ -5,7 +5,9 @@
 #define TOLMO_COMMON_TEXT_UTIL_H
 
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
 
 namespace tolmo {
@@ -61,6 +63,87 @@ const Entry* findByPrefix(const Entry (&table)[N], std::string_view text)
     }
     return nullptr;
 }
+
+// Reads a NUL-terminated text in place the way sscanf reads it with a format
+// of blanks, literal characters, %ld, %d, %<width>s and %n, at a fraction of
+// its cost: each step does what one directive does, and once a step fails
+// the rest do nothing and ok() is false. For the texts that come every cycle.
+class TextScanner {
+public:
+    explicit TextScanner(const char* text) : M_begin(text), M_p(text), M_ok(true) {}
+
+    // A blank in the format: skips any white space, none included.
+    TextScanner& spaces()
+    {
+        if (M_ok) M_p = skipSpaces(M_p);
+        return *this;
+    }
+
+    // Literal characters of the format, matched exactly.
+    TextScanner& literal(std::string_view chars)
+    {
+        if (!M_ok) return *this;
+        for (char c : chars) {
+            if (*M_p != c) {
+                M_ok = false;
+                return *this;
+            }
+            ++M_p;
+        }
+        return *this;
+    }
+
+    // %ld: white space, then a decimal number (clamped when out of range).
+    TextScanner& integer(long* value)
+    {
+        if (!M_ok) return *this;
+        char* end = nullptr;
+        const int saved = errno;
+        const long v = std::strtol(M_p, &end, 10);
+        errno = saved;
+        if (end == M_p) {
+            M_ok = false;
+            return *this;
+        }
+        *value = v;
+        M_p = end;
+        return *this;
+    }
+
+    // %d: read as %ld and narrowed, as the C library does.
+    TextScanner& integer(int* value)
+    {
+        long v = 0;
+        integer(&v);
+        if (M_ok) *value = static_cast<int>(v);
+        return *this;
+    }
+
+    // %<size - 1>s: white space, then at most size - 1 characters up to the
+    // next white space, NUL-terminated in out. Fails if there are none.
+    TextScanner& word(char* out, std::size_t size)
+    {
+        if (!M_ok) return *this;
+        M_p = skipSpaces(M_p);
+        std::size_t n = 0;
+        while (n + 1 < size && *M_p != '\0' && !isSpace(*M_p)) {
+            out[n++] = *M_p++;
+        }
+        out[n] = '\0';
+        if (n == 0) M_ok = false;
+        return *this;
+    }
+
+    bool ok() const { return M_ok; }
+    // Where the reading stopped, and (%n) how many characters that is.
+    const char* position() const { return M_p; }
+    int consumed() const { return static_cast<int>(M_p - M_begin); }
+
+private:
+    const char* M_begin;
+    const char* M_p;
+    bool M_ok;
+};
 
 }  // namespace tolmo
 
