@@ -8,7 +8,6 @@
 //  - the same with one decision of the concrete coach per "(think)";
 //  - the parameters and the 18 player types at start-up;
 //  - a disabled debug-log call, against no call.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@ namespace {
 
 using tolmo::bench::allocationCount;
 using tolmo::bench::GameLaps;
-using Clock = std::chrono::steady_clock;
 
 const char* const kGames[] = {"game_200_cycles_received.txt", "game_penalty_received.txt"};
 
@@ -77,11 +75,11 @@ void BM_Floor(benchmark::State& state)
     const std::vector<std::string>& lap = game.lap(0);
     double nanos = 0.0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const double start = tolmo::bench::threadNanos();
         for (const std::string& m : lap) {
             benchmark::DoNotOptimize(tolmo::bench::convertNumbers(m.data(), m.data() + m.size()));
         }
-        nanos += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        nanos += tolmo::bench::threadNanos() - start;
     }
     report(state, nanos, static_cast<long>(state.iterations()), game.cyclesPerLap(), 0,
            tolmo::bench::floorNanos(kGames[state.range(0)], lap));
@@ -111,9 +109,9 @@ void runLaps(benchmark::State& state, bool decide)
         const std::vector<std::string>& messages = game.lap(lap++);
         state.ResumeTiming();
         const long before = allocationCount();
-        const Clock::time_point start = Clock::now();
+        const double start = tolmo::bench::threadNanos();
         for (const std::string& m : messages) coach.take(m, decide);
-        nanos += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        nanos += tolmo::bench::threadNanos() - start;
         allocations += allocationCount() - before;
         ++laps;
     }
@@ -151,9 +149,9 @@ void BM_StartUpParams(benchmark::State& state)
     for (auto _ : state) {
         tolmo::PlayerTypeSet::instance().clear();
         const long before = allocationCount();
-        const Clock::time_point start = Clock::now();
+        const double start = tolmo::bench::threadNanos();
         for (const std::string& m : messages) coach.agent.parse(m.c_str());
-        nanos += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        nanos += tolmo::bench::threadNanos() - start;
         allocations += allocationCount() - before;
     }
     const double iterations = static_cast<double>(state.iterations());

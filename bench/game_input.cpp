@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
@@ -76,26 +76,32 @@ double convertNumbers(const char* p, const char* end)
     return sum;
 }
 
+double threadNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
 double floorNanos(const std::string& key, const std::vector<std::string>& messages)
 {
     static std::map<std::string, double> cache;
     const auto found = cache.find(key);
     if (found != cache.end()) return found->second;
 
-    using Clock = std::chrono::steady_clock;
     double best = 0.0;
     for (int run = 0; run < 7; ++run) {
         long passes = 0;
-        const Clock::time_point start = Clock::now();
-        Clock::duration elapsed{};
+        const double start = threadNanos();
+        double elapsed = 0.0;
         do {
             for (const std::string& m : messages) {
                 benchmark::DoNotOptimize(convertNumbers(m.data(), m.data() + m.size()));
             }
             ++passes;
-            elapsed = Clock::now() - start;
-        } while (elapsed < std::chrono::milliseconds(20));
-        const double ns = std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(passes);
+            elapsed = threadNanos() - start;
+        } while (elapsed < 20e6);
+        const double ns = elapsed / static_cast<double>(passes);
         if (run == 0 || ns < best) best = ns;
     }
     cache[key] = best;

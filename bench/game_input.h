@@ -22,6 +22,10 @@ std::vector<std::string> dataLines(const std::string& name);
 // that the work cannot be dropped.
 double convertNumbers(const char* begin, const char* end);
 
+// The CPU time of the calling thread in nanoseconds: on a machine shared
+// with other work the figures then count only this thread's own work.
+double threadNanos();
+
 // The floor of the messages: nanoseconds for one pass of convertNumbers
 // over all of them, the best of a few timed runs. Measured once per key in
 // a run of the program and kept.
