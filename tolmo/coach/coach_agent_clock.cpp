@@ -36,10 +36,10 @@ bool readCycle(const char* msg, long* cycle)
         return false;
     }
     const char* number = scan.position();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(number, &end, 10);
-    if (end == number || errno == ERANGE || value < 0 || MAX_CYCLE < value) {
+    const char* end = nullptr;
+    long value = -1;
+    // Out of range the value is clamped, and then beyond the limits.
+    if (!readDecimal(number, &end, &value) || value < 0 || MAX_CYCLE < value) {
         return false;
     }
     *cycle = value;

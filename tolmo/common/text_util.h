@@ -4,18 +4,17 @@
 #ifndef TOLMO_COMMON_TEXT_UTIL_H
 #define TOLMO_COMMON_TEXT_UTIL_H
 
-#include <cctype>
-#include <cerrno>
+#include <climits>
 #include <cstddef>
-#include <cstdlib>
 #include <string_view>
 
 namespace tolmo {
 
-// White space as std::isspace sees it in the C locale.
+// White space as std::isspace sees it in the C locale (compared inline: a
+// library call per character costs more than the rest of the reading).
 inline bool isSpace(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || ('\t' <= c && c <= '\r');
 }
 
 // The first character at or after p that is not white space; end if none.
@@ -43,6 +42,40 @@ inline const char* skipToSpace(const char* p)
         ++p;
     }
     return p;
+}
+
+// strtol(p, end, 10) without the library call: white space, an optional
+// sign, decimal digits. Out of range the value is LONG_MAX or LONG_MIN.
+// Returns false, with *end == p, when there are no digits.
+inline bool readDecimal(const char* p, const char** end, long* value)
+{
+    const char* q = skipSpaces(p);
+    const bool negative = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    if (*q < '0' || '9' < *q) {
+        *end = p;
+        return false;
+    }
+    // Accumulated negatively, which also holds LONG_MIN.
+    long v = 0;
+    bool overflow = false;
+    for (; '0' <= *q && *q <= '9'; ++q) {
+        const int digit = *q - '0';
+        if (v < (LONG_MIN + digit) / 10) {
+            overflow = true;
+        } else {
+            v = v * 10 - digit;
+        }
+    }
+    *end = q;
+    if (overflow) {
+        *value = negative ? LONG_MIN : LONG_MAX;
+    } else if (negative) {
+        *value = v;
+    } else {
+        *value = v == LONG_MIN ? LONG_MAX : -v;
+    }
+    return true;
 }
 
 inline bool startsWith(std::string_view text, std::string_view prefix)
@@ -97,11 +130,9 @@ public:
     TextScanner& integer(long* value)
     {
         if (!M_ok) return *this;
-        char* end = nullptr;
-        const int saved = errno;
-        const long v = std::strtol(M_p, &end, 10);
-        errno = saved;
-        if (end == M_p) {
+        const char* end = nullptr;
+        long v = 0;
+        if (!readDecimal(M_p, &end, &v)) {
             M_ok = false;
             return *this;
         }
