@@ -97,6 +97,25 @@ const Entry* findByPrefix(const Entry (&table)[N], std::string_view text)
     return nullptr;
 }
 
+// The same for a NUL-terminated text, read only as far as the prefixes go
+// (a message may be long; its length is never taken).
+template <typename Entry, std::size_t N>
+const Entry* findByPrefix(const Entry (&table)[N], const char* text)
+{
+    for (const Entry& entry : table) {
+        const char* t = text;
+        const char* p = entry.prefix;
+        while (*p != '\0' && *t == *p) {
+            ++t;
+            ++p;
+        }
+        if (*p == '\0') {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 // Reads a NUL-terminated text in place the way sscanf reads it with a format
 // of blanks, literal characters, %ld, %d, %<width>s and %n, at a fraction of
 // its cost: each step does what one directive does, and once a step fails
