@@ -88,11 +88,12 @@ void BM_Floor(benchmark::State& state)
 BENCHMARK(BM_Floor)->DenseRange(0, 1);
 
 // Laps of the game through the coach; decide: also one decision per think.
+// Every lap is also read by the floor right before it, so that both see the
+// same state of a shared machine.
 void runLaps(benchmark::State& state, bool decide)
 {
     const char* name = kGames[state.range(0)];
     GameLaps game(name);
-    const double floor = tolmo::bench::floorNanos(name, game.lap(0));
     Coach coach;
     for (const std::string& m : game.startUp()) coach.take(m, true);
     // Warm up: two laps, so that every list has its size.
@@ -102,20 +103,26 @@ void runLaps(benchmark::State& state, bool decide)
     }
 
     double nanos = 0.0;
+    double floor_nanos = 0.0;
     long allocations = 0;
     long laps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::vector<std::string>& messages = game.lap(lap++);
+        double start = tolmo::bench::threadNanos();
+        for (const std::string& m : messages) {
+            benchmark::DoNotOptimize(tolmo::bench::convertNumbers(m.data(), m.data() + m.size()));
+        }
+        floor_nanos += tolmo::bench::threadNanos() - start;
         state.ResumeTiming();
         const long before = allocationCount();
-        const double start = tolmo::bench::threadNanos();
+        start = tolmo::bench::threadNanos();
         for (const std::string& m : messages) coach.take(m, decide);
         nanos += tolmo::bench::threadNanos() - start;
         allocations += allocationCount() - before;
         ++laps;
     }
-    report(state, nanos, laps, game.cyclesPerLap(), allocations, floor);
+    report(state, nanos, laps, game.cyclesPerLap(), allocations, floor_nanos / static_cast<double>(laps));
     state.SetLabel(name);
 }
 

@@ -90,20 +90,24 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     char closing = ')';
     p = findTextStart(p, &closing);
 
+    // The text runs to the last closing character.
+    const char* end = p + std::strlen(p);
+    while (end != p && end[-1] != closing) {
+        --end;
+    }
+    if (end == p) {
+        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+                  << " Illegal quated message. [" << p << "]" << std::endl;
+        return;
+    }
+    --end;
+    if (end == p) {
+        return;
+    }
     HearMessage message;
     message.M_unum = unum;
     message.M_dir = 0.0;
-    message.M_str = p;
-    const std::size_t end = message.M_str.rfind(closing);
-    if (end == std::string::npos) {
-        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
-                  << " Illegal quated message. [" << message.M_str << "]" << std::endl;
-        return;
-    }
-    message.M_str.erase(end);
-    if (message.M_str.empty()) {
-        return;
-    }
+    message.M_str.assign(p, static_cast<std::size_t>(end - p));
 
     if (M_team_name != team) {
         return;
