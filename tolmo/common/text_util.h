@@ -56,9 +56,13 @@ inline bool readDecimal(const char* p, const char** end, long* value)
         *end = p;
         return false;
     }
-    // Accumulated negatively, which also holds LONG_MIN.
+    // Accumulated negatively, which also holds LONG_MIN. Up to 18 digits
+    // cannot overflow and need no check.
     long v = 0;
     bool overflow = false;
+    for (int n = 0; n < 18 && '0' <= *q && *q <= '9'; ++n, ++q) {
+        v = v * 10 - (*q - '0');
+    }
     for (; '0' <= *q && *q <= '9'; ++q) {
         const int digit = *q - '0';
         if (v < (LONG_MIN + digit) / 10) {
