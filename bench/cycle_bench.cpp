@@ -44,6 +44,7 @@ struct Coach {
     {
         tolmo::dlog.close();
         tolmo::PlayerTypeSet::instance().clear();
+        const tolmo::bench::QuietStdout quiet;
         const char* argv[] = {"coach", "--team_name", tolmo::bench::kOurTeam};
         if (!agent.init(&client, 3, argv)) std::fprintf(stderr, "cannot init the coach\n");
     }
@@ -68,7 +69,8 @@ void report(benchmark::State& state, double nanos, long laps, long cycles_per_la
         static_cast<double>(allocations) / static_cast<double>(laps * cycles_per_lap);
 }
 
-// The floor of one lap of the game.
+// The floor of one lap of the game (the per-cycle benchmarks read it again
+// beside every lap they time).
 void BM_Floor(benchmark::State& state)
 {
     GameLaps game(kGames[state.range(0)]);
@@ -81,8 +83,8 @@ void BM_Floor(benchmark::State& state)
         }
         nanos += tolmo::bench::threadNanos() - start;
     }
-    report(state, nanos, static_cast<long>(state.iterations()), game.cyclesPerLap(), 0,
-           tolmo::bench::floorNanos(kGames[state.range(0)], lap));
+    state.counters["ns_per_cycle"] =
+        nanos / static_cast<double>(state.iterations()) / static_cast<double>(game.cyclesPerLap());
     state.SetLabel(kGames[state.range(0)]);
 }
 BENCHMARK(BM_Floor)->DenseRange(0, 1);
@@ -94,6 +96,7 @@ void runLaps(benchmark::State& state, bool decide)
 {
     const char* name = kGames[state.range(0)];
     GameLaps game(name);
+    const tolmo::bench::QuietStdout quiet;
     Coach coach;
     for (const std::string& m : game.startUp()) coach.take(m, true);
     // Warm up: two laps, so that every list has its size.
@@ -150,6 +153,7 @@ void BM_StartUpParams(benchmark::State& state)
         }
     }
     const double floor = tolmo::bench::floorNanos("start-up", messages);
+    const tolmo::bench::QuietStdout quiet;
     Coach coach;
     double nanos = 0.0;
     long allocations = 0;

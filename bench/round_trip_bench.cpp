@@ -221,6 +221,7 @@ void roundTrips(benchmark::State& state, bool with_view)
     Peer server;
     std::vector<double> us;
     {
+        const tolmo::bench::QuietStdout quiet;
         RunningCoach coach(server);
         if (!coach.ok()) {
             state.SkipWithError("the coach did not start");
