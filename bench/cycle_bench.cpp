@@ -6,6 +6,7 @@
 //    the world update with the type analysis on all opponents, the referee,
 //    our players' say messages decoded by the twenty parsers);
 //  - the same with one decision of the concrete coach per "(think)";
+//  both also without the say messages added to the recorded games;
 //  - the parameters and the 18 player types at start-up;
 //  - a disabled debug-log call, against no call.
 #include <cstdio>
@@ -95,7 +96,8 @@ BENCHMARK(BM_Floor)->DenseRange(0, 1);
 void runLaps(benchmark::State& state, bool decide)
 {
     const char* name = kGames[state.range(0)];
-    GameLaps game(name);
+    const bool with_says = state.range(1) != 0;
+    GameLaps game(name, with_says);
     const tolmo::bench::QuietStdout quiet;
     Coach coach;
     for (const std::string& m : game.startUp()) coach.take(m, true);
@@ -126,20 +128,20 @@ void runLaps(benchmark::State& state, bool decide)
         ++laps;
     }
     report(state, nanos, laps, game.cyclesPerLap(), allocations, floor_nanos / static_cast<double>(laps));
-    state.SetLabel(name);
+    state.SetLabel(std::string(name) + (with_says ? "" : " without added says"));
 }
 
 void BM_CycleDispatch(benchmark::State& state)
 {
     runLaps(state, false);
 }
-BENCHMARK(BM_CycleDispatch)->DenseRange(0, 1);
+BENCHMARK(BM_CycleDispatch)->ArgsProduct({{0, 1}, {1, 0}});
 
 void BM_CyclePath(benchmark::State& state)
 {
     runLaps(state, true);
 }
-BENCHMARK(BM_CyclePath)->DenseRange(0, 1);
+BENCHMARK(BM_CyclePath)->ArgsProduct({{0, 1}, {1, 0}});
 
 // The server's parameters and its 18 player types, as the coach takes them
 // at start-up.

@@ -108,7 +108,7 @@ double floorNanos(const std::string& key, const std::vector<std::string>& messag
     return best;
 }
 
-GameLaps::GameLaps(const std::string& received_file) : M_lap_length(1), M_cycles_per_lap(0)
+GameLaps::GameLaps(const std::string& received_file, bool with_says) : M_lap_length(1), M_cycles_per_lap(0)
 {
     const std::vector<std::string> lines = dataLines(received_file);
     std::size_t i = 0;
@@ -144,7 +144,7 @@ GameLaps::GameLaps(const std::string& received_file) : M_lap_length(1), M_cycles
         }
         const bool new_view = startsWith(line, "(see_global ") && item.cycle >= 0 && cycles.insert(item.cycle).second;
         M_items.push_back(item);
-        if (new_view) {
+        if (new_view && with_says) {
             for (const char* say : kSays) {
                 char text[128];
                 std::snprintf(text, sizeof(text), say, 0L, kOurTeam);

@@ -37,11 +37,12 @@ double floorNanos(const std::string& key, const std::vector<std::string>& messag
 //    them);
 //  - a lap: the messages of the play after that, up to the end of the game
 //    (time_up, time_over or the penalty winner), with three of our
-//    players' say messages of several items added to every cycle.
+//    players' say messages of several items added to every cycle unless
+//    with_says is false.
 // Laps follow each other with the cycles moved on, as a longer game would.
 class GameLaps {
 public:
-    explicit GameLaps(const std::string& received_file);
+    explicit GameLaps(const std::string& received_file, bool with_says = true);
 
     const std::vector<std::string>& startUp() const { return M_start_up; }
     // The messages of lap `lap`, written into buffers reserved once (no
