@@ -46,6 +46,7 @@ void CoachAudioSensor::addParser(ParserPtr parser)
                   << "] is already registered." << std::endl;
         return;
     }
+    M_parser_by_header[static_cast<unsigned char>(header)] = parser.get();
     M_parsers.emplace(header, std::move(parser));
 }
 
@@ -58,6 +59,7 @@ void CoachAudioSensor::removeParser(char header)
         return;
     }
     M_parsers.erase(it);
+    M_parser_by_header[static_cast<unsigned char>(header)] = nullptr;
 }
 
 void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current)
@@ -133,13 +135,13 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char* item = text.c_str() + pos;
-        const auto it = M_parsers.find(*item);
-        if (it == M_parsers.end()) {
+        SayMessageParser* parser = M_parser_by_header[static_cast<unsigned char>(*item)];
+        if (parser == nullptr) {
             dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]",
                          item, text.c_str());
             return;
         }
-        const int len = it->second->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
+        const int len = parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
         if (len <= 0) {
             return;
         }
