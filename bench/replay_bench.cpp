@@ -2,7 +2,8 @@
 // process: cycles per second, how many times faster than the real game (100
 // ms per cycle), and the ratio of the process's CPU time to the floor of
 // reading that log from its file and converting its numbers. Besides the two
-// recorded games, a 6000-cycle game made of laps of the first.
+// recorded games, a 6000-cycle game made of laps of the first, and 6000
+// cycles of views of all 22 players.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,10 +16,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "bench/game_input.h"
 
 extern char** environ;
@@ -31,12 +32,14 @@ struct Replay {
     const char* name;
     const char* game;
     long laps;  // 0: the recorded game as it is
+    long full_views;  // > 0: the game's start, then this many cycles of views of all 22 players
 };
 
 const Replay kReplays[] = {
-    {"game_200_cycles", "game_200_cycles_received.txt", 0},
-    {"game_penalty", "game_penalty_received.txt", 0},
-    {"game_200_cycles_x30", "game_200_cycles_received.txt", 30},
+    {"game_200_cycles", "game_200_cycles_received.txt", 0, 0},
+    {"game_penalty", "game_penalty_received.txt", 0, 0},
+    {"game_200_cycles_x30", "game_200_cycles_received.txt", 30, 0},
+    {"full_views_6000", "game_200_cycles_received.txt", 0, 6000},
 };
 
 // A directory of its own under /tmp, removed with what it holds.
@@ -64,6 +67,15 @@ private:
 std::string logText(const Replay& replay, long* cycles)
 {
     std::string text;
+    if (replay.full_views > 0) {
+        GameLaps game(replay.game);
+        for (const std::string& line : game.startUp()) text += line + '\n';
+        for (long cycle = 1; cycle <= replay.full_views; ++cycle) {
+            text += tolmo::bench::seeGlobal(cycle) + "\n(think)\n";
+        }
+        *cycles = replay.full_views;
+        return text;
+    }
     if (replay.laps == 0) {
         long last = 0;
         for (const std::string& line : tolmo::bench::dataLines(replay.game)) {
@@ -83,29 +95,20 @@ std::string logText(const Replay& replay, long* cycles)
     return text;
 }
 
-// The floor of a log file: reading it whole and converting its numbers.
-double fileFloorNanos(const std::string& key, const std::string& path)
+// The floor of a log file: reading it whole and converting its numbers, in
+// the thread's CPU time.
+double fileFloorNanos(const std::string& path)
 {
-    static std::string cached_key;
-    static double cached = 0.0;
-    if (key == cached_key) return cached;
-    double best = 0.0;
-    std::vector<char> buffer(1 << 16);
-    for (int run = 0; run < 5; ++run) {
-        const double start = tolmo::bench::threadNanos();
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) return 0.0;
-        std::string text;
-        std::size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) text.append(buffer.data(), n);
-        std::fclose(f);
-        benchmark::DoNotOptimize(tolmo::bench::convertNumbers(text.data(), text.data() + text.size()));
-        const double ns = tolmo::bench::threadNanos() - start;
-        if (run == 0 || ns < best) best = ns;
-    }
-    cached_key = key;
-    cached = best;
-    return best;
+    const double start = tolmo::bench::threadNanos();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0.0;
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    benchmark::DoNotOptimize(tolmo::bench::convertNumbers(text.data(), text.data() + text.size()));
+    return tolmo::bench::threadNanos() - start;
 }
 
 // Runs the coach on the log; false if it could not be run or failed.
@@ -142,10 +145,12 @@ void BM_ReplayProcess(benchmark::State& state)
         std::ofstream out(log);
         out << logText(replay, &cycles);
     }
-    const double floor = fileFloorNanos(replay.name, log);
+    double floor = 0.0;
     double wall = 0.0;
     double cpu = 0.0;
     for (auto _ : state) {
+        // The floor right before each run, so that both see the same load.
+        floor += fileFloorNanos(log);
         double w = 0.0;
         double c = 0.0;
         if (!runCoach(dir.path(), &w, &c)) {
@@ -160,9 +165,9 @@ void BM_ReplayProcess(benchmark::State& state)
     state.counters["cycles"] = static_cast<double>(cycles);
     state.counters["cycles_per_s"] = static_cast<double>(cycles) / (wall / n / 1e9);
     state.counters["x_real_time"] = static_cast<double>(cycles) * 100e6 / (wall / n);
-    state.counters["floor_ratio"] = cpu / n / floor;
+    state.counters["floor_ratio"] = cpu / floor;
     state.SetLabel(replay.name);
 }
-BENCHMARK(BM_ReplayProcess)->DenseRange(0, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

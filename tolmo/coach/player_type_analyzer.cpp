@@ -681,6 +681,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
     const ServerParam& sp = ServerParam::instance();
     const double r = sp.playerRand();
     const double max_dash_power = sp.maxDashPower();
+    bool bounds_ready = false;
     for (const GlobalPlayerObject* p : opponentsInView()) {
         if (!validUnum(p->unum())) {
             continue;
@@ -689,6 +690,21 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         if (d.M_turned || d.M_kicked || d.M_maybe_referee || d.M_tackle || d.M_maybe_collide
             || !knownPosition(d.M_pos)) {
             continue;
+        }
+        if (!bounds_ready) {
+            // Every type's bounds, by id (the vector keeps its size from
+            // view to view).
+            for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+                if (entry.first < 0) continue;
+                const std::size_t id = static_cast<std::size_t>(entry.first);
+                if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
+                const PlayerType& type = entry.second;
+                M_move_bounds[id].accel_max = withPrintedError(type.effortMax())
+                    * withPrintedError(type.dashPowerRate()) * withPrintedError(max_dash_power);
+                M_move_bounds[id].decay = withPrintedError(type.playerDecay());
+                M_move_bounds[id].speed_max = withPrintedError(type.playerSpeedMax());
+            }
+            bounds_ready = true;
         }
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
@@ -711,17 +727,15 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         // plays: the steps counted start with the first view after it.
         const int steps = d.M_steps_with_type;
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            const double a_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
-                * withPrintedError(max_dash_power);
+            const MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(type.id())];
+            const double a_max = bounds.accel_max;
             if (dash_needed > a_max) {
                 return true;
             }
             // Right after a substitution he may still have the speed of his
             // previous type; only the speed seen bounds the step's start.
             const double start_speed = steps < 1 ? seen_speed
-                                                 : speedBound(withPrintedError(type.playerDecay()),
-                                                              withPrintedError(type.playerSpeedMax()), a_max, r,
-                                                              steps);
+                                                 : speedBound(bounds.decay, bounds.speed_max, a_max, r, steps);
             return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
         });
     }
