@@ -112,7 +112,10 @@ double withPrintedError(double v)
 // step leaves at most q * speed_max, with q = (1 + rand) * decay; from there
 // the bound falls by the factor q a step towards q * accel_max / (1 - q),
 // the most that noise pushing the same way step after step can build up.
-double speedBound(double decay, double speed_max, double accel_max, double rand, int steps)
+// power(q) gives std::pow(q, steps - 1) (a caller may keep it from an
+// earlier call with the same q and steps).
+template <typename Power>
+double speedBound(double decay, double speed_max, double accel_max, double rand, Power power)
 {
     const double q = (1.0 + rand) * std::fabs(decay);
     const double first = q * speed_max;
@@ -123,7 +126,7 @@ double speedBound(double decay, double speed_max, double accel_max, double rand,
     if (first <= built_up) {
         return first;
     }
-    return built_up + std::pow(q, steps - 1) * (first - built_up);
+    return built_up + power(q) * (first - built_up);
 }
 
 int ruledOutCount(const std::vector<int>& flags)
@@ -703,6 +706,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
                     * withPrintedError(type.dashPowerRate()) * withPrintedError(max_dash_power);
                 M_move_bounds[id].decay = withPrintedError(type.playerDecay());
                 M_move_bounds[id].speed_max = withPrintedError(type.playerSpeedMax());
+                M_move_bounds[id].power_steps = -1;
             }
             bounds_ready = true;
         }
@@ -727,7 +731,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         // plays: the steps counted start with the first view after it.
         const int steps = d.M_steps_with_type;
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            const MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(type.id())];
+            MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(type.id())];
             const double a_max = bounds.accel_max;
             if (dash_needed > a_max) {
                 return true;
@@ -735,7 +739,15 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             // Right after a substitution he may still have the speed of his
             // previous type; only the speed seen bounds the step's start.
             const double start_speed = steps < 1 ? seen_speed
-                                                 : speedBound(bounds.decay, bounds.speed_max, a_max, r, steps);
+                                                 : speedBound(bounds.decay, bounds.speed_max, a_max, r,
+                                                              [&](double q) {
+                                                                  // Opponents substituted together share it.
+                                                                  if (bounds.power_steps != steps) {
+                                                                      bounds.power_steps = steps;
+                                                                      bounds.power = std::pow(q, steps - 1);
+                                                                  }
+                                                                  return bounds.power;
+                                                              });
             return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
         });
     }

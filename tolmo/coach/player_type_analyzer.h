@@ -153,6 +153,9 @@ private:
         double accel_max;
         double decay;
         double speed_max;
+        // The decay's power for a number of steps, kept for the view.
+        int power_steps;
+        double power;
     };
     std::vector<MoveBounds> M_move_bounds;
 };
