@@ -12,6 +12,7 @@
 #include "tolmo/coach/coach_command.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/server_param.h"
+#include "tolmo/common/text_util.h"
 
 namespace tolmo {
 
@@ -30,15 +31,15 @@ constexpr long MAX_CYCLE = 10000000;
 bool readCycle(const char* msg, long* cycle)
 {
     char word[16];
-    int word_end = 0;
-    if (std::sscanf(msg, "(%15s%n", word, &word_end) != 1 || word_end == 0) {
+    TextScanner scan(msg);
+    if (!scan.literal("(").word(word, sizeof(word)).ok()) {
         return false;
     }
-    const char* number = msg + word_end;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(number, &end, 10);
-    if (end == number || errno == ERANGE || value < 0 || MAX_CYCLE < value) {
+    const char* number = scan.position();
+    const char* end = nullptr;
+    long value = -1;
+    // Out of range the value is clamped, and then beyond the limits.
+    if (!readDecimal(number, &end, &value) || value < 0 || MAX_CYCLE < value) {
         return false;
     }
     *cycle = value;

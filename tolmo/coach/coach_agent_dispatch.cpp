@@ -110,7 +110,8 @@ void CoachAgent::Impl::analyzeHear(const char* msg)
     }
     long cycle = 0;
     char sender[128];
-    if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
+    TextScanner scan(msg);
+    if (!scan.literal("(hear").spaces().integer(&cycle).spaces().word(sender, sizeof(sender)).ok()) {
         prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
         return;
     }

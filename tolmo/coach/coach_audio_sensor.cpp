@@ -46,6 +46,7 @@ void CoachAudioSensor::addParser(ParserPtr parser)
                   << "] is already registered." << std::endl;
         return;
     }
+    M_parser_by_header[static_cast<unsigned char>(header)] = parser.get();
     M_parsers.emplace(header, std::move(parser));
 }
 
@@ -58,6 +59,7 @@ void CoachAudioSensor::removeParser(char header)
         return;
     }
     M_parsers.erase(it);
+    M_parser_by_header[static_cast<unsigned char>(header)] = nullptr;
 }
 
 void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& current)
@@ -70,9 +72,11 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     char sender[8] = "";
     char team[32] = "";
     int unum = 0;
-    int n_read = 0;
-    if (std::sscanf(msg, " ( hear %ld ( %7s %31s %d %n", &cycle, sender, team, &unum, &n_read) != 4
-        || sender[0] != 'p' || n_read == 0) {
+    TextScanner scan(msg);
+    scan.spaces().literal("(").spaces().literal("hear").spaces().integer(&cycle);
+    scan.spaces().literal("(").spaces().word(sender, sizeof(sender)).spaces().word(team, sizeof(team));
+    scan.spaces().integer(&unum).spaces();
+    if (!scan.ok() || sender[0] != 'p') {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
                   << " heard unsupported message. [" << msg << "]" << std::endl;
         return;
@@ -84,24 +88,28 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     }
 
     // Past the rest of the sender part ("goalie)" or ")").
-    const char* p = skipToSpace(msg + n_read);
+    const char* p = skipToSpace(scan.position());
     char closing = ')';
     p = findTextStart(p, &closing);
 
+    // The text runs to the last closing character.
+    const char* end = p + std::strlen(p);
+    while (end != p && end[-1] != closing) {
+        --end;
+    }
+    if (end == p) {
+        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+                  << " Illegal quated message. [" << p << "]" << std::endl;
+        return;
+    }
+    --end;
+    if (end == p) {
+        return;
+    }
     HearMessage message;
     message.M_unum = unum;
     message.M_dir = 0.0;
-    message.M_str = p;
-    const std::size_t end = message.M_str.rfind(closing);
-    if (end == std::string::npos) {
-        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
-                  << " Illegal quated message. [" << message.M_str << "]" << std::endl;
-        return;
-    }
-    message.M_str.erase(end);
-    if (message.M_str.empty()) {
-        return;
-    }
+    message.M_str.assign(p, static_cast<std::size_t>(end - p));
 
     if (M_team_name != team) {
         return;
@@ -127,13 +135,13 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char* item = text.c_str() + pos;
-        const auto it = M_parsers.find(*item);
-        if (it == M_parsers.end()) {
+        SayMessageParser* parser = M_parser_by_header[static_cast<unsigned char>(*item)];
+        if (parser == nullptr) {
             dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]",
                          item, text.c_str());
             return;
         }
-        const int len = it->second->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
+        const int len = parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
         if (len <= 0) {
             return;
         }

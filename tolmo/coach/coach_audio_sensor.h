@@ -5,6 +5,7 @@
 #ifndef TOLMO_COACH_COACH_AUDIO_SENSOR_H
 #define TOLMO_COACH_COACH_AUDIO_SENSOR_H
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -57,6 +58,8 @@ public:
 private:
     std::string M_team_name;
     std::map<char, ParserPtr> M_parsers;
+    // The same parsers by header character, for the lookup of every item.
+    std::array<SayMessageParser*, 256> M_parser_by_header{};
     GameTime M_teammate_message_time;
     std::vector<HearMessage> M_teammate_messages;
     GameTime M_trainer_message_time;

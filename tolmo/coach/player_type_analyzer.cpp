@@ -112,7 +112,10 @@ double withPrintedError(double v)
 // step leaves at most q * speed_max, with q = (1 + rand) * decay; from there
 // the bound falls by the factor q a step towards q * accel_max / (1 - q),
 // the most that noise pushing the same way step after step can build up.
-double speedBound(double decay, double speed_max, double accel_max, double rand, int steps)
+// power(q) gives std::pow(q, steps - 1) (a caller may keep it from an
+// earlier call with the same q and steps).
+template <typename Power>
+double speedBound(double decay, double speed_max, double accel_max, double rand, Power power)
 {
     const double q = (1.0 + rand) * std::fabs(decay);
     const double first = q * speed_max;
@@ -123,7 +126,7 @@ double speedBound(double decay, double speed_max, double accel_max, double rand,
     if (first <= built_up) {
         return first;
     }
-    return built_up + std::pow(q, steps - 1) * (first - built_up);
+    return built_up + power(q) * (first - built_up);
 }
 
 int ruledOutCount(const std::vector<int>& flags)
@@ -681,6 +684,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
     const ServerParam& sp = ServerParam::instance();
     const double r = sp.playerRand();
     const double max_dash_power = sp.maxDashPower();
+    bool bounds_ready = false;
     for (const GlobalPlayerObject* p : opponentsInView()) {
         if (!validUnum(p->unum())) {
             continue;
@@ -689,6 +693,22 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         if (d.M_turned || d.M_kicked || d.M_maybe_referee || d.M_tackle || d.M_maybe_collide
             || !knownPosition(d.M_pos)) {
             continue;
+        }
+        if (!bounds_ready) {
+            // Every type's bounds, by id (the vector keeps its size from
+            // view to view).
+            for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+                if (entry.first < 0) continue;
+                const std::size_t id = static_cast<std::size_t>(entry.first);
+                if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
+                const PlayerType& type = entry.second;
+                M_move_bounds[id].accel_max = withPrintedError(type.effortMax())
+                    * withPrintedError(type.dashPowerRate()) * withPrintedError(max_dash_power);
+                M_move_bounds[id].decay = withPrintedError(type.playerDecay());
+                M_move_bounds[id].speed_max = withPrintedError(type.playerSpeedMax());
+                M_move_bounds[id].power_steps = -1;
+            }
+            bounds_ready = true;
         }
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
@@ -711,17 +731,23 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         // plays: the steps counted start with the first view after it.
         const int steps = d.M_steps_with_type;
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            const double a_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
-                * withPrintedError(max_dash_power);
+            MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(type.id())];
+            const double a_max = bounds.accel_max;
             if (dash_needed > a_max) {
                 return true;
             }
             // Right after a substitution he may still have the speed of his
             // previous type; only the speed seen bounds the step's start.
             const double start_speed = steps < 1 ? seen_speed
-                                                 : speedBound(withPrintedError(type.playerDecay()),
-                                                              withPrintedError(type.playerSpeedMax()), a_max, r,
-                                                              steps);
+                                                 : speedBound(bounds.decay, bounds.speed_max, a_max, r,
+                                                              [&](double q) {
+                                                                  // Opponents substituted together share it.
+                                                                  if (bounds.power_steps != steps) {
+                                                                      bounds.power_steps = steps;
+                                                                      bounds.power = std::pow(q, steps - 1);
+                                                                  }
+                                                                  return bounds.power;
+                                                              });
             return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
         });
     }

@@ -147,6 +147,17 @@ private:
     DataArray M_teammate_data;
     DataArray M_opponent_data;
     std::vector<int> M_opponent_type_used_count;
+    // A type's bounds of movement with the printing error, by type id: the
+    // same for every player in a view, so worked out once per view.
+    struct MoveBounds {
+        double accel_max;
+        double decay;
+        double speed_max;
+        // The decay's power for a number of steps, kept for the view.
+        int power_steps;
+        double power;
+    };
+    std::vector<MoveBounds> M_move_bounds;
 };
 
 }  // namespace tolmo

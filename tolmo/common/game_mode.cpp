@@ -7,7 +7,8 @@ namespace tolmo {
 
 namespace {
 
-using PlayModeTable = std::unordered_map<std::string, GameMode::Pair>;
+// Keyed by views of the literals below, so that a lookup copies nothing.
+using PlayModeTable = std::unordered_map<std::string_view, GameMode::Pair>;
 
 // The referee's play-mode words. Built on first use, once for the whole
 // program.
@@ -85,7 +86,7 @@ const PlayModeTable& playModeTable()
 // The score in a goal word: the digits from the eighth character on, up to
 // the first non-digit. A word too short to hold any (the server never sends
 // one) gives 0; a number too large for an int stops at INT_MAX.
-int goalScore(const std::string& word)
+int goalScore(std::string_view word)
 {
     constexpr std::size_t SCORE_START = 7;  // after "goal_l_"
     long score = 0;
@@ -109,7 +110,7 @@ GameMode::GameMode()
 {
 }
 
-GameMode::Pair GameMode::parse(const std::string& word)
+GameMode::Pair GameMode::parse(std::string_view word)
 {
     const PlayModeTable& table = playModeTable();
     const PlayModeTable::const_iterator it = table.find(word);
@@ -128,7 +129,7 @@ GameMode::Pair GameMode::parse(const std::string& word)
     return Pair(UnknownMode, NEUTRAL);
 }
 
-bool GameMode::update(const std::string& word, const GameTime& current)
+bool GameMode::update(std::string_view word, const GameTime& current)
 {
     const Pair mode = parse(word);
     if (mode.first == UnknownMode) {

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tolmo/common/game_time.h"
@@ -66,7 +67,7 @@ public:
     // a word that is no play mode. A goal word ("goal_l_3", "goal_r_10") also
     // stores that side's score, read from the digits after the second
     // underscore (0 when there are none).
-    Pair parse(const std::string& word);
+    Pair parse(std::string_view word);
 
     // Stores the mode that the word names, with `current` as its time, and
     // returns true. Returns false and changes nothing for a word that is no
@@ -74,7 +75,7 @@ public:
     //
     // The server announces a goalie catch and the free kick that follows it
     // in the same step: that free kick keeps the goalie-catch mode.
-    bool update(const std::string& word, const GameTime& current);
+    bool update(std::string_view word, const GameTime& current);
 
     // The modes in which the server does not advance its cycle.
     bool isServerCycleStoppedMode() const;

@@ -87,14 +87,18 @@ void Logger::clear()
     M_pending.clear();
 }
 
-void Logger::addText(int level, const char* msg, ...)
+void Logger::writeText(int level, const char* msg, ...)
 {
-    if (!isEnabled(level)) return;
-
     va_list args;
     va_start(args, msg);
-    const int len = fitted(std::vsnprintf(M_text_buffer, TEXT_BUFFER_SIZE, msg, args), TEXT_BUFFER_SIZE);
+    writeTextV(level, msg, args);
     va_end(args);
+}
+
+void Logger::writeTextV(int level, const char* msg, va_list args)
+{
+    if (!isEnabled(level)) return;
+    const int len = fitted(std::vsnprintf(M_text_buffer, TEXT_BUFFER_SIZE, msg, args), TEXT_BUFFER_SIZE);
 
     char header[HEADER_BUFFER_SIZE];
     const int header_len = fitted(std::snprintf(header, sizeof(header), "%ld %d M ", cycle(), level),

@@ -8,6 +8,7 @@
 #ifndef TOLMO_COMMON_LOGGER_H
 #define TOLMO_COMMON_LOGGER_H
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -84,7 +85,24 @@ public:
         return M_fout != nullptr && M_time != nullptr && (level & M_flags) != 0;
     }
 
-    void addText(int level, const char* msg, ...) __attribute__((format(printf, 3, 4)));
+    // A line of text, printf-style. With the level off a call costs one
+    // test where the compiler allows it (g++): the check is inlined and the
+    // arguments are passed on only for a line that is written.
+#if defined(__GNUC__) && !defined(__clang__)
+    __attribute__((always_inline, format(printf, 3, 4))) inline void addText(int level, const char* msg, ...)
+    {
+        if (isEnabled(level)) writeText(level, msg, __builtin_va_arg_pack());
+    }
+#else
+    inline void addText(int level, const char* msg, ...) __attribute__((format(printf, 3, 4)))
+    {
+        if (!isEnabled(level)) return;
+        va_list args;
+        va_start(args, msg);
+        writeTextV(level, msg, args);
+        va_end(args);
+    }
+#endif
 
     // Drawing records. Each takes its colour as a name (null for none) or,
     // through the overload beside it, as red, green and blue.
@@ -157,6 +175,10 @@ public:
     static double sectorSpan(const Sector2D& sector);
 
 private:
+    // The rest of addText, after its check of the level.
+    void writeText(int level, const char* msg, ...) __attribute__((format(printf, 3, 4)));
+    void writeTextV(int level, const char* msg, va_list args) __attribute__((format(printf, 3, 0)));
+
     static constexpr int TEXT_BUFFER_SIZE = 2048;
 
     long cycle() const;

@@ -4,16 +4,17 @@
 #ifndef TOLMO_COMMON_TEXT_UTIL_H
 #define TOLMO_COMMON_TEXT_UTIL_H
 
-#include <cctype>
+#include <climits>
 #include <cstddef>
 #include <string_view>
 
 namespace tolmo {
 
-// White space as std::isspace sees it in the C locale.
+// White space as std::isspace sees it in the C locale (compared inline: a
+// library call per character costs more than the rest of the reading).
 inline bool isSpace(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || ('\t' <= c && c <= '\r');
 }
 
 // The first character at or after p that is not white space; end if none.
@@ -43,6 +44,44 @@ inline const char* skipToSpace(const char* p)
     return p;
 }
 
+// strtol(p, end, 10) without the library call: white space, an optional
+// sign, decimal digits. Out of range the value is LONG_MAX or LONG_MIN.
+// Returns false, with *end == p, when there are no digits.
+inline bool readDecimal(const char* p, const char** end, long* value)
+{
+    const char* q = skipSpaces(p);
+    const bool negative = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    if (*q < '0' || '9' < *q) {
+        *end = p;
+        return false;
+    }
+    // Accumulated negatively, which also holds LONG_MIN. Up to 18 digits
+    // cannot overflow and need no check.
+    long v = 0;
+    bool overflow = false;
+    for (int n = 0; n < 18 && '0' <= *q && *q <= '9'; ++n, ++q) {
+        v = v * 10 - (*q - '0');
+    }
+    for (; '0' <= *q && *q <= '9'; ++q) {
+        const int digit = *q - '0';
+        if (v < (LONG_MIN + digit) / 10) {
+            overflow = true;
+        } else {
+            v = v * 10 - digit;
+        }
+    }
+    *end = q;
+    if (overflow) {
+        *value = negative ? LONG_MIN : LONG_MAX;
+    } else if (negative) {
+        *value = v;
+    } else {
+        *value = v == LONG_MIN ? LONG_MAX : -v;
+    }
+    return true;
+}
+
 inline bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
@@ -61,6 +100,104 @@ const Entry* findByPrefix(const Entry (&table)[N], std::string_view text)
     }
     return nullptr;
 }
+
+// The same for a NUL-terminated text, read only as far as the prefixes go
+// (a message may be long; its length is never taken).
+template <typename Entry, std::size_t N>
+const Entry* findByPrefix(const Entry (&table)[N], const char* text)
+{
+    for (const Entry& entry : table) {
+        const char* t = text;
+        const char* p = entry.prefix;
+        while (*p != '\0' && *t == *p) {
+            ++t;
+            ++p;
+        }
+        if (*p == '\0') {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Reads a NUL-terminated text in place the way sscanf reads it with a format
+// of blanks, literal characters, %ld, %d, %<width>s and %n, at a fraction of
+// its cost: each step does what one directive does, and once a step fails
+// the rest do nothing and ok() is false. For the texts that come every cycle.
+class TextScanner {
+public:
+    explicit TextScanner(const char* text) : M_begin(text), M_p(text), M_ok(true) {}
+
+    // A blank in the format: skips any white space, none included.
+    TextScanner& spaces()
+    {
+        if (M_ok) M_p = skipSpaces(M_p);
+        return *this;
+    }
+
+    // Literal characters of the format, matched exactly.
+    TextScanner& literal(std::string_view chars)
+    {
+        if (!M_ok) return *this;
+        for (char c : chars) {
+            if (*M_p != c) {
+                M_ok = false;
+                return *this;
+            }
+            ++M_p;
+        }
+        return *this;
+    }
+
+    // %ld: white space, then a decimal number (clamped when out of range).
+    TextScanner& integer(long* value)
+    {
+        if (!M_ok) return *this;
+        const char* end = nullptr;
+        long v = 0;
+        if (!readDecimal(M_p, &end, &v)) {
+            M_ok = false;
+            return *this;
+        }
+        *value = v;
+        M_p = end;
+        return *this;
+    }
+
+    // %d: read as %ld and narrowed, as the C library does.
+    TextScanner& integer(int* value)
+    {
+        long v = 0;
+        integer(&v);
+        if (M_ok) *value = static_cast<int>(v);
+        return *this;
+    }
+
+    // %<size - 1>s: white space, then at most size - 1 characters up to the
+    // next white space, NUL-terminated in out. Fails if there are none.
+    TextScanner& word(char* out, std::size_t size)
+    {
+        if (!M_ok) return *this;
+        M_p = skipSpaces(M_p);
+        std::size_t n = 0;
+        while (n + 1 < size && *M_p != '\0' && !isSpace(*M_p)) {
+            out[n++] = *M_p++;
+        }
+        out[n] = '\0';
+        if (n == 0) M_ok = false;
+        return *this;
+    }
+
+    bool ok() const { return M_ok; }
+    // Where the reading stopped, and (%n) how many characters that is.
+    const char* position() const { return M_p; }
+    int consumed() const { return static_cast<int>(M_p - M_begin); }
+
+private:
+    const char* M_begin;
+    const char* M_p;
+    bool M_ok;
+};
 
 }  // namespace tolmo
 

@@ -1,0 +1,173 @@
+// The offline replay of a whole recorded game by the coach program, as a
+// process: cycles per second, how many times faster than the real game (100
+// ms per cycle), and the ratio of the process's CPU time to the floor of
+// reading that log from its file and converting its numbers. Besides the two
+// recorded games, a 6000-cycle game made of laps of the first, and 6000
+// cycles of views of all 22 players.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
+#include "bench/game_input.h"
+
+extern char** environ;
+
+namespace {
+
+using tolmo::bench::GameLaps;
+
+struct Replay {
+    const char* name;
+    const char* game;
+    long laps;  // 0: the recorded game as it is
+    long full_views;  // > 0: the game's start, then this many cycles of views of all 22 players
+};
+
+const Replay kReplays[] = {
+    {"game_200_cycles", "game_200_cycles_received.txt", 0, 0},
+    {"game_penalty", "game_penalty_received.txt", 0, 0},
+    {"game_200_cycles_x30", "game_200_cycles_received.txt", 30, 0},
+    {"full_views_6000", "game_200_cycles_received.txt", 0, 6000},
+};
+
+// A directory of its own under /tmp, removed with what it holds.
+class TempDir {
+public:
+    TempDir()
+    {
+        char path[] = "/tmp/tolmo_bench_XXXXXX";
+        if (::mkdtemp(path) != nullptr) M_path = path;
+    }
+    ~TempDir()
+    {
+        if (M_path.empty()) return;
+        const std::string log = M_path + "/" + tolmo::bench::kOurTeam + "-coach.ocl";
+        ::unlink(log.c_str());
+        ::rmdir(M_path.c_str());
+    }
+    const std::string& path() const { return M_path; }
+
+private:
+    std::string M_path;
+};
+
+// The text of the log and its cycles.
+std::string logText(const Replay& replay, long* cycles)
+{
+    std::string text;
+    if (replay.full_views > 0) {
+        GameLaps game(replay.game);
+        for (const std::string& line : game.startUp()) text += line + '\n';
+        for (long cycle = 1; cycle <= replay.full_views; ++cycle) {
+            text += tolmo::bench::seeGlobal(cycle) + "\n(think)\n";
+        }
+        *cycles = replay.full_views;
+        return text;
+    }
+    if (replay.laps == 0) {
+        long last = 0;
+        for (const std::string& line : tolmo::bench::dataLines(replay.game)) {
+            text += line + '\n';
+            long c = 0;
+            if (std::sscanf(line.c_str(), "(see_global %ld", &c) == 1) last = c;
+        }
+        *cycles = last + 1;
+        return text;
+    }
+    GameLaps game(replay.game);
+    for (const std::string& line : game.startUp()) text += line + '\n';
+    for (long lap = 0; lap < replay.laps; ++lap) {
+        for (const std::string& line : game.lap(lap)) text += line + '\n';
+    }
+    *cycles = replay.laps * game.cyclesPerLap();
+    return text;
+}
+
+// The floor of a log file: reading it whole and converting its numbers, in
+// the thread's CPU time.
+double fileFloorNanos(const std::string& path)
+{
+    const double start = tolmo::bench::threadNanos();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0.0;
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    benchmark::DoNotOptimize(tolmo::bench::convertNumbers(text.data(), text.data() + text.size()));
+    return tolmo::bench::threadNanos() - start;
+}
+
+// Runs the coach on the log; false if it could not be run or failed.
+bool runCoach(const std::string& dir, double* wall_ns, double* cpu_ns)
+{
+    const std::string program = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
+    const char* argv[] = {program.c_str(), "--offline_client_mode", "--team_name", tolmo::bench::kOurTeam,
+                          "--log_dir",      dir.c_str(),            nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) return false;
+    *wall_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    *cpu_ns = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e9
+               + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e3);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ReplayProcess(benchmark::State& state)
+{
+    const Replay& replay = kReplays[state.range(0)];
+    TempDir dir;
+    long cycles = 0;
+    const std::string log = dir.path() + "/" + tolmo::bench::kOurTeam + "-coach.ocl";
+    {
+        std::ofstream out(log);
+        out << logText(replay, &cycles);
+    }
+    double floor = 0.0;
+    double wall = 0.0;
+    double cpu = 0.0;
+    for (auto _ : state) {
+        // The floor right before each run, so that both see the same load.
+        floor += fileFloorNanos(log);
+        double w = 0.0;
+        double c = 0.0;
+        if (!runCoach(dir.path(), &w, &c)) {
+            state.SkipWithError("the coach did not replay the log");
+            return;
+        }
+        wall += w;
+        cpu += c;
+        state.SetIterationTime(w / 1e9);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cycles"] = static_cast<double>(cycles);
+    state.counters["cycles_per_s"] = static_cast<double>(cycles) / (wall / n / 1e9);
+    state.counters["x_real_time"] = static_cast<double>(cycles) * 100e6 / (wall / n);
+    state.counters["floor_ratio"] = cpu / floor;
+    state.SetLabel(replay.name);
+}
+BENCHMARK(BM_ReplayProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The in-place readers of text_util.h against the C library calls whose
+// results they must give: sscanf for TextScanner, strtol for readDecimal,
+// on whole texts, on every cut of them and on garbage.
+#include "tolmo/common/text_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/random_text.h"
+
+namespace tolmo {
+namespace {
+
+const std::vector<std::string> kTexts = {
+    "(hear 12 (p \"Quenda_base\" 9 goalie) \"R0a1b2c3d4\")",
+    " ( hear  -3 ( p  \"T\"  11 ) x)",
+    "(hear\t5\n(pp \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\" +7 \"x\")",
+    "(hear 99999999999999999999 (p \"T\" 99999999999) \"a\")",
+    "(hear 0 referee play_on)",
+    "(see_global 43 ((g r) 52.5 0))",
+    "-9223372036854775808 9223372036854775807 9223372036854775808 -9223372036854775809 +-3 -+3 00012 \v\f12 0x7",
+};
+
+// The texts, every cut of them and garbage made of their characters.
+std::vector<std::string> inputs()
+{
+    std::vector<std::string> all;
+    for (const std::string& text : kTexts) {
+        for (std::size_t n = 0; n <= text.size(); ++n) all.push_back(text.substr(0, n));
+    }
+    test::RandomText garbage(" ()\"hear0123456789-+pgoalie\t\nxT", 40, 7);
+    for (int i = 0; i < 20000; ++i) all.push_back(garbage.next());
+    return all;
+}
+
+TEST(TextScanner, ReadsAsSscanfDoes)
+{
+    for (const std::string& text : inputs()) {
+        SCOPED_TRACE(text);
+        const char* msg = text.c_str();
+        {
+            long c1 = 0, c2 = 0;
+            char s1[8] = "", s2[8] = "", t1[32] = "", t2[32] = "";
+            int u1 = 0, u2 = 0, n1 = 0;
+            const bool old_ok = std::sscanf(msg, " ( hear %ld ( %7s %31s %d %n", &c1, s1, t1, &u1, &n1) == 4;
+            TextScanner scan(msg);
+            scan.spaces().literal("(").spaces().literal("hear").spaces().integer(&c2);
+            scan.spaces().literal("(").spaces().word(s2, sizeof(s2)).spaces().word(t2, sizeof(t2));
+            scan.spaces().integer(&u2).spaces();
+            ASSERT_EQ(old_ok, scan.ok());
+            if (old_ok) {
+                EXPECT_EQ(c1, c2);
+                EXPECT_STREQ(s1, s2);
+                EXPECT_STREQ(t1, t2);
+                EXPECT_EQ(u1, u2);
+                EXPECT_EQ(n1, scan.consumed());
+            }
+        }
+        {
+            char w1[16] = "", w2[16] = "";
+            int n1 = 0;
+            const bool old_ok = std::sscanf(msg, "(%15s%n", w1, &n1) == 1;
+            TextScanner scan(msg);
+            ASSERT_EQ(old_ok, scan.literal("(").word(w2, sizeof(w2)).ok());
+            if (old_ok) {
+                EXPECT_STREQ(w1, w2);
+                EXPECT_EQ(n1, scan.consumed());
+            }
+        }
+    }
+}
+
+TEST(ReadDecimal, GivesWhatStrtolGives)
+{
+    for (const std::string& text : inputs()) {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char* p = text.c_str() + at;
+            char* end1 = nullptr;
+            const long v1 = std::strtol(p, &end1, 10);
+            const char* end2 = nullptr;
+            long v2 = 0;
+            const bool ok = readDecimal(p, &end2, &v2);
+            ASSERT_EQ(end1 != p, ok) << p;
+            EXPECT_EQ(end1, end2) << p;
+            if (ok) {
+                EXPECT_EQ(v1, v2) << p;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolmo
