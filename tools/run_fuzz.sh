@@ -9,7 +9,8 @@
 # Targets: see_global server_param player_param player_type coach_dispatch
 #          hear team_graphic conf_file command_line game_mode (all by default)
 # Environment: TOLMO_FUZZ_JOBS (targets at once, 2), TOLMO_FUZZ_BUILD_DIR
-# (build-fuzz).
+# (build-fuzz), TOLMO_FUZZ_RUNS (a target also stops after this many
+# executions).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,13 +74,16 @@ cmake --build "$build" -j 2 --target "${build_targets[@]}" > "$build/build.log" 
 
 # One target: fuzzes for the given time; its output goes to a log.
 run_one() {
-  local t=$1 dict=()
+  local t=$1 dict=() runs=()
   local work=$build/corpus/$t artifacts=$build/artifacts/$t
   mkdir -p "$work" "$artifacts"
   if [ -f "fuzz/$t.dict" ]; then
     dict=(-dict="fuzz/$t.dict")
   fi
-  "$build/fuzz/fuzz_$t" "$work" "$build/fuzz/seeds/$t" "${dict[@]}" \
+  if [ -n "${TOLMO_FUZZ_RUNS:-}" ]; then
+    runs=(-runs="$TOLMO_FUZZ_RUNS")
+  fi
+  "$build/fuzz/fuzz_$t" "$work" "$build/fuzz/seeds/$t" "${dict[@]}" "${runs[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" > "$build/fuzz_$t.log" 2>&1
 }
@@ -92,7 +96,7 @@ report() {
   local t=$1 rc=$2 execs
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz_$t.log" | tail -n 1)
   if [ "$rc" -eq 0 ]; then
-    printf 'fuzz %-15s %12s executions in %ss: clean\n' "$t" "${execs:-?}" "$seconds"
+    printf 'fuzz %-15s %12s executions in %ss: clean\n' "$t" "${execs:-?}" "$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$build/fuzz_$t.log" | tail -n 1)"
   else
     printf 'fuzz %-15s FAILED (status %s) after %s executions; the end of its log:\n' "$t" "$rc" "${execs:-?}"
     grep -v '^#[0-9]' "$build/fuzz_$t.log" | tail -n 60
