@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/install_deps.sh
-tolmo_install_deps
+# clang for the fuzz targets; a machine that cannot have it still tests the rest.
+tolmo_install_deps fuzz || tolmo_install_deps
 
 jobs=2
 status=0
@@ -69,5 +70,17 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLMO_SANITIZE=ON -DTO
 export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 300) || status=1
+
+# A short slice of every fuzz target; any finding fails the run.
+echo "== fuzzing (20 seconds per target)"
+fuzz_start=$SECONDS
+fuzz_status=0
+./tools/run_fuzz.sh 20 || fuzz_status=$?
+if [ "$fuzz_status" -eq 3 ]; then
+  echo "fuzzing skipped: clang or its fuzzer runtime is missing"
+elif [ "$fuzz_status" -ne 0 ]; then
+  status=1
+fi
+echo "fuzzing took $((SECONDS - fuzz_start)) seconds"
 
 exit $status

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, and only the
 # ones that are missing. Sourced by demo.sh and test.sh.
+# With the argument "fuzz" it also installs clang and its fuzzer runtime,
+# which the fuzz targets need (test.sh).
 tolmo_install_deps() {
   local wanted=(g++ cmake make zlib1g-dev libboost-dev libgtest-dev libbenchmark-dev)
+  if [ "${1:-}" = fuzz ]; then
+    wanted+=(clang libclang-rt-14-dev)
+  fi
   local missing=()
   local pkg
   for pkg in "${wanted[@]}"; do

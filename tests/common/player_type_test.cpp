@@ -169,6 +169,25 @@ TEST_F(PlayerTypeTest, CyclesToReachDistance)
     }
 }
 
+// A type read from nonsense may run backwards (a negative real speed):
+// it never gets anywhere, and the count says so instead of overflowing.
+TEST_F(PlayerTypeTest, TypeThatRunsBackwardsNeverReachesADistance)
+{
+    const char* const messages[] = {
+        "(pla2.75 0.05 6 2222222222222222222222222222222222222222222222222222222222222222222222222222"
+        "2222220.00745 6 0.007 (player_type 3 1.1 40 0.44 6 0.007 007 0..252",
+        "(player_type (id 1)(player_speed_max 1.05)(player_decay 2)(dash_power_rate 0.006)(effort_max 1))",
+    };
+    for (const char* msg : messages) {
+        SCOPED_TRACE(msg);
+        for (const double version : { 7.0, 14.0 }) {
+            const PlayerType type(msg, version);
+            const int cycles = type.cyclesToReachDistance(20.0);
+            EXPECT_TRUE(cycles == INT_MAX || (cycles > 0 && cycles < 1000)) << cycles;
+        }
+    }
+}
+
 TEST_F(PlayerTypeTest, CyclesToReachMaxSpeedByPower)
 {
     const PlayerType type;

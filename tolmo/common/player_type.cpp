@@ -327,8 +327,8 @@ int PlayerType::cyclesToReachDistance(double dist) const
     }
     const int table_size = static_cast<int>(M_dash_distance_table.size());
     const double rest_cycles = std::ceil((dist - M_dash_distance_table.back()) / M_real_speed_max);
-    // A type that does not move never gets there.
-    if (!(rest_cycles < static_cast<double>(INT_MAX - table_size))) {
+    // A type that does not move, or moves backwards, never gets there.
+    if (!(rest_cycles >= 0.0 && rest_cycles < static_cast<double>(INT_MAX - table_size))) {
         return INT_MAX;
     }
     return table_size + static_cast<int>(rest_cycles);

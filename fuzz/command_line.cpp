@@ -1,0 +1,50 @@
+// Command lines: each line of the input is one argument, read as the coach
+// reads its command line: first the system options, then the coach's own.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "tolmo/coach/coach_config.h"
+#include "tolmo/param/cmd_line_parser.h"
+#include "tolmo/param/param_map.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    tolmo::fuzz::quietStreams();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> args = tolmo::fuzz::lines(data, size);
+    args.insert(args.begin(), "coach");
+    std::vector<std::unique_ptr<char[]>> buffers;
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+        buffers.push_back(tolmo::fuzz::exact(a));
+        argv.push_back(buffers.back().get());
+    }
+
+    bool help = false;
+    std::string coach_config_file;
+    tolmo::ParamMap system_param_map("System options");
+    system_param_map.registrar()
+        ("help", "", tolmo::BoolSwitch(&help), "print help message.")
+        ("coach-config", "", &coach_config_file, "specifies coach config file.");
+    tolmo::CoachConfig config;
+    tolmo::ParamMap coach_param_map("Coach options");
+    config.createParamMap(coach_param_map);
+
+    tolmo::CmdLineParser parser(static_cast<int>(argv.size()), argv.data());
+    (void)parser.parse(system_param_map);
+    (void)parser.parse(coach_param_map);
+    (void)parser.count("team_name");
+    std::ostringstream os;
+    parser.print(os);
+    coach_param_map.printValues(os);
+    return 0;
+}

@@ -1,0 +1,80 @@
+// What the fuzz targets share: quiet output streams, the input cut into
+// lines, and the process-wide parameters put back before each input so that
+// every input is read from the same state and a finding replays alone.
+#ifndef TOLMO_FUZZ_FUZZ_SUPPORT_H
+#define TOLMO_FUZZ_FUZZ_SUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tolmo/common/logger.h"
+#include "tolmo/common/player_param.h"
+#include "tolmo/common/player_type.h"
+#include "tolmo/common/server_param.h"
+
+namespace tolmo {
+namespace fuzz {
+
+// Drops what the library prints on std::cout and std::cerr: the error
+// lines that bad input brings would cost more than the reading itself. Set
+// TOLMO_FUZZ_VERBOSE to see them when replaying one input.
+inline void quietStreams()
+{
+    if (std::getenv("TOLMO_FUZZ_VERBOSE")) return;
+    std::cout.rdbuf(nullptr);
+    std::cerr.rdbuf(nullptr);
+    std::clog.rdbuf(nullptr);
+}
+
+// The input as one text (a NUL inside stays: readers must stop at it).
+inline std::string text(const std::uint8_t* data, std::size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A copy of the text in a buffer of exactly its size and its NUL, so that
+// AddressSanitizer sees a read past the end (a std::string may have room
+// beyond its NUL).
+inline std::unique_ptr<char[]> exact(const std::string& s)
+{
+    std::unique_ptr<char[]> buf(new char[s.size() + 1]);
+    std::memcpy(buf.get(), s.c_str(), s.size() + 1);
+    return buf;
+}
+
+// The input cut at each '\n'; the last piece may be empty.
+inline std::vector<std::string> lines(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = static_cast<char>(data[i]);
+        if (c == '\n') {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+// Every process-wide parameter at its default, the debug log closed.
+inline void resetParameters()
+{
+    dlog.close();
+    dlog.setLogFlag(nullptr, -1, false);
+    ServerParam::instance().setDefaultParam();
+    PlayerParam::instance().setDefaultParam();
+    PlayerTypeSet::instance().clear();
+    PlayerTypeSet::instance().resetDefaultType();
+}
+
+}  // namespace fuzz
+}  // namespace tolmo
+
+#endif
