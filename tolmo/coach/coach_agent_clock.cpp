@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "tolmo/coach/coach_agent_impl.h"
 #include "tolmo/coach/coach_command.h"
@@ -30,9 +31,9 @@ constexpr long MAX_CYCLE = 10000000;
 // else, a number out of range included.
 bool readCycle(const char* msg, long* cycle, const char** rest)
 {
-    char word[16];
+    std::string_view word;
     TextScanner scan(msg);
-    if (!scan.literal("(").word(word, sizeof(word)).ok()) {
+    if (!scan.literal("(").word(&word, 15).ok()) {
         return false;
     }
     const char* number = scan.position();
