@@ -11,6 +11,7 @@
 //  - a disabled debug-log call, against no call.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -50,10 +51,12 @@ struct Coach {
         if (!agent.init(&client, 3, argv)) std::fprintf(stderr, "cannot init the coach\n");
     }
 
-    // One message; a "(think)" is taken as the point of one decision.
+    // One message; a "(think)" is taken as the point of one decision. The
+    // test is timed with the coach: it compares the length first, so that
+    // the other messages cost it next to nothing.
     void take(const std::string& msg, bool decide)
     {
-        if (msg == "(think)") {
+        if (std::string_view(msg) == std::string_view("(think)")) {
             if (decide) agent.action();
             return;
         }

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/random_text.h"
 
 namespace tolmo {
 namespace {
@@ -191,6 +194,56 @@ TEST_F(CoachAudioSensorTest, RegistryRefusesDuplicatesAndReportsUnknownRemovals)
 
     M_sensor.removeParser('b');
     EXPECT_EQ(M_sensor.parsers().count('b'), 0u);
+}
+
+// The dispatch hands the sensor the sender's place once it has read the
+// cycle: from there the sensor reads exactly as from the whole text, on
+// good texts, on every cut of them and on garbage.
+TEST(CoachAudioSensor, ReadsFromTheSenderAsFromTheWholeText)
+{
+    struct Heard {
+        std::string err;
+        std::vector<std::pair<int, std::string>> texts;
+        std::size_t items = 0;
+    };
+    // One fresh sensor per reading; `sender` null: the whole text.
+    const auto hearOnce = [](const std::string& msg, const char* sender) {
+        CoachAudioSensor sensor;
+        sensor.setTeamName("Quenda_base");
+        auto wait = std::make_shared<RecordingParser>('w', 1);
+        sensor.addParser(wait);
+        testing::internal::CaptureStderr();
+        if (sender) {
+            sensor.parsePlayerMessage(msg.c_str(), sender, GameTime(7, 0));
+        } else {
+            sensor.parsePlayerMessage(msg.c_str(), GameTime(7, 0));
+        }
+        Heard heard;
+        heard.err = testing::internal::GetCapturedStderr();
+        for (const HearMessage& m : sensor.teammateMessages()) heard.texts.emplace_back(m.M_unum, m.M_str);
+        heard.items = wait->items.size();
+        return heard;
+    };
+
+    const std::string head = "(hear 7 ";
+    std::vector<std::string> tails;
+    for (const std::string text : {"(p \"Quenda_base\" 7) \"ww\")", "(p \"Quenda_base\" 1 goalie) \"w\")",
+                                   "(p \"Opp\" 3) \"w\")", "(p \"Quenda_base\" 12) \"w\")",
+                                   "(p \"Quenda_base\" 3) \"w)", "(p\t\"Quenda_base\"\t4)\tw)",
+                                   "(p \"A_team_name_that_is_far_too_long_to_fit\" 3) \"w\")"}) {
+        for (std::size_t n = 1; n <= text.size(); ++n) tails.push_back(text.substr(0, n));
+    }
+    test::RandomText garbage("()\" 0123456789pgoalieQuenda_bsw\t-", 40, 20261214u);
+    for (int i = 0; i < 3000; ++i) tails.push_back("(" + garbage.next());
+    for (const std::string& tail : tails) {
+        const std::string msg = head + tail;
+        SCOPED_TRACE(msg);
+        const Heard whole = hearOnce(msg, nullptr);
+        const Heard from_sender = hearOnce(msg, msg.c_str() + head.size());
+        EXPECT_EQ(whole.err, from_sender.err);
+        EXPECT_EQ(whole.texts, from_sender.texts);
+        EXPECT_EQ(whole.items, from_sender.items);
+    }
 }
 
 TEST(CoachAudioSensor, ReadsTrainerMessages)

@@ -122,6 +122,11 @@ TEST(AudioCodec, DecodesIntegers)
          "@ ***ERROR*** AudioCodec::decodeStrToInt64. Value out of the 64-bit range. [1)JrloecqR6]\n"},
         {"100000000000", false, 0,
          "@ ***ERROR*** AudioCodec::decodeStrToInt64. Value out of the 64-bit range. [100000000000]\n"},
+        {"_________!", false, 0,
+         "@ ***ERROR*** AudioCodec::decodeStrToInt64. Unexpected communication message. [_________!]\n"},
+        // A bad character is reported even after digits beyond the range.
+        {"1)JrloecqR6!", false, 0,
+         "@ ***ERROR*** AudioCodec::decodeStrToInt64. Unexpected communication message. [1)JrloecqR6!]\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

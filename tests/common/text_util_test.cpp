@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/random_text.h"
@@ -38,6 +40,16 @@ std::vector<std::string> inputs()
     return all;
 }
 
+TEST(IsSpace, GivesWhatIsspaceGivesForEveryByte)
+{
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(std::isspace(b) != 0, isSpace(c));
+        EXPECT_EQ(std::isspace(b) != 0 || b == 0, isSpaceOrEnd(c));
+    }
+}
+
 TEST(TextScanner, ReadsAsSscanfDoes)
 {
     for (const std::string& text : inputs()) {
@@ -59,6 +71,22 @@ TEST(TextScanner, ReadsAsSscanfDoes)
                 EXPECT_STREQ(t1, t2);
                 EXPECT_EQ(u1, u2);
                 EXPECT_EQ(n1, scan.consumed());
+            }
+            // The same words left in place.
+            long c3 = 0;
+            int u3 = 0;
+            std::string_view s3;
+            std::string_view t3;
+            TextScanner in_place(msg);
+            in_place.spaces().literal("(").spaces().literal("hear").spaces().integer(&c3);
+            in_place.spaces().literal("(").spaces().word(&s3, 7).spaces().word(&t3, 31);
+            in_place.spaces().integer(&u3).spaces();
+            ASSERT_EQ(old_ok, in_place.ok());
+            if (old_ok) {
+                EXPECT_EQ(std::string_view(s1), s3);
+                EXPECT_EQ(std::string_view(t1), t3);
+                EXPECT_EQ(u1, u3);
+                EXPECT_EQ(n1, in_place.consumed());
             }
         }
         {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "tolmo/coach/coach_agent_impl.h"
 #include "tolmo/coach/coach_command.h"
@@ -26,13 +27,13 @@ namespace {
 constexpr long MAX_CYCLE = 10000000;
 
 // Reads "(" WORD CYCLE: a word of at most 15 characters and a decimal cycle
-// from 0 to MAX_CYCLE. False for anything else, a number out of range
-// included.
-bool readCycle(const char* msg, long* cycle)
+// from 0 to MAX_CYCLE, and sets *rest past the cycle. False for anything
+// else, a number out of range included.
+bool readCycle(const char* msg, long* cycle, const char** rest)
 {
-    char word[16];
+    std::string_view word;
     TextScanner scan(msg);
-    if (!scan.literal("(").word(word, sizeof(word)).ok()) {
+    if (!scan.literal("(").word(&word, 15).ok()) {
         return false;
     }
     const char* number = scan.position();
@@ -43,20 +44,23 @@ bool readCycle(const char* msg, long* cycle)
         return false;
     }
     *cycle = value;
+    *rest = end;
     return true;
 }
 
 }  // namespace
 
-bool CoachAgent::Impl::analyzeCycle(const char* msg, bool by_see_global)
+bool CoachAgent::Impl::analyzeCycle(const char* msg, bool by_see_global, const char** rest)
 {
     long cycle = 0;
-    if (!readCycle(msg, &cycle)) {
+    const char* end = msg;
+    if (!readCycle(msg, &cycle, &end)) {
         std::cerr << config().teamName() << " coach:" << world().time()
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;
     }
     updateCurrentTime(cycle, by_see_global);
+    if (rest) *rest = end;
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "tolmo/coach/coach_agent.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -98,35 +97,35 @@ void CoachAgent::Impl::analyzeHear(const char* msg)
     struct SenderEntry {
         const char* prefix;
         bool whole_word;  // the sender must be the prefix exactly
-        Analyzer analyzer;
+        SenderAnalyzer analyzer;
     };
     static const SenderEntry SENDERS[] = {
         {"referee", true, &Impl::analyzeHearReferee},
         {"(p", false, &Impl::analyzeHearPlayer},
     };
 
-    if (!analyzeCycle(msg, false)) {
+    // The text begins with "(hear ": the sender follows the cycle.
+    const char* rest = msg;
+    if (!analyzeCycle(msg, false, &rest)) {
         return;
     }
-    long cycle = 0;
-    char sender[128];
-    TextScanner scan(msg);
-    if (!scan.literal("(hear").spaces().integer(&cycle).spaces().word(sender, sizeof(sender)).ok()) {
+    std::string_view sender;
+    TextScanner scan(rest);
+    if (!scan.spaces().word(&sender, 127).ok()) {
         prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
         return;
     }
     for (const SenderEntry& entry : SENDERS) {
-        const bool match = entry.whole_word ? std::strcmp(sender, entry.prefix) == 0
-                                            : startsWith(sender, entry.prefix);
+        const bool match = entry.whole_word ? sender == entry.prefix : startsWith(sender, entry.prefix);
         if (match) {
-            (this->*entry.analyzer)(msg);
+            (this->*entry.analyzer)(msg, sender.data());
             return;
         }
     }
     // Every other sender is ignored.
 }
 
-void CoachAgent::Impl::analyzeHearReferee(const char* msg)
+void CoachAgent::Impl::analyzeHearReferee(const char* msg, const char*)
 {
     using WordAnalyzer = void (Impl::*)(const char* msg, const char* word);
     struct WordEntry {
@@ -201,10 +200,10 @@ void CoachAgent::Impl::analyzeTraining(const char*, const char*)
     world().setTrainingTime(M_current_time);
 }
 
-void CoachAgent::Impl::analyzeHearPlayer(const char* msg)
+void CoachAgent::Impl::analyzeHearPlayer(const char* msg, const char* sender)
 {
     if (config().hearSay()) {
-        M_audio_sensor.parsePlayerMessage(msg, M_current_time);
+        M_audio_sensor.parsePlayerMessage(msg, sender, M_current_time);
     }
 }
 

@@ -116,8 +116,9 @@ public:
     // --- the clock (coach_agent_clock.cpp)
 
     // Reads the cycle number of a see_global or hear message and advances
-    // the clock; false (with the error line) drops the message.
-    bool analyzeCycle(const char* msg, bool by_see_global);
+    // the clock; false (with the error line) drops the message. If rest is
+    // given, it is set past the cycle number.
+    bool analyzeCycle(const char* msg, bool by_see_global, const char** rest = nullptr);
     void updateCurrentTime(long cycle, bool by_see_global);
     void updateServerStatus();
     // The end of a decision: this cycle's drawings go to the debug server
@@ -138,8 +139,11 @@ public:
 
     void analyzeSeeGlobal(const char* msg);
     void analyzeHear(const char* msg);
-    void analyzeHearReferee(const char* msg);
-    void analyzeHearPlayer(const char* msg);
+    // The hearing of one sender: `sender` points into msg where the
+    // sender begins ("referee", "(p ...").
+    using SenderAnalyzer = void (Impl::*)(const char* msg, const char* sender);
+    void analyzeHearReferee(const char* msg, const char* sender);
+    void analyzeHearPlayer(const char* msg, const char* sender);
     void analyzeThink(const char* msg);
     void analyzeChangePlayerType(const char* msg);
     void analyzeClang(const char* msg);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 #include "tolmo/common/logger.h"
@@ -69,12 +70,28 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     }
 
     long cycle = 0;
-    char sender[8] = "";
-    char team[32] = "";
-    int unum = 0;
     TextScanner scan(msg);
-    scan.spaces().literal("(").spaces().literal("hear").spaces().integer(&cycle);
-    scan.spaces().literal("(").spaces().word(sender, sizeof(sender)).spaces().word(team, sizeof(team));
+    scan.spaces().literal("(").spaces().literal("hear").spaces().integer(&cycle).spaces();
+    if (!scan.ok()) {
+        std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
+                  << " heard unsupported message. [" << msg << "]" << std::endl;
+        return;
+    }
+    parsePlayerMessage(msg, scan.position(), current);
+}
+
+void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_part, const GameTime& current)
+{
+    if (M_team_name.empty()) {
+        return;
+    }
+
+    // Read in place: the sender and the team are looked at where they are.
+    std::string_view sender;
+    std::string_view team;
+    int unum = 0;
+    TextScanner scan(sender_part);
+    scan.literal("(").spaces().word(&sender, 7).spaces().word(&team, 31);
     scan.spaces().integer(&unum).spaces();
     if (!scan.ok() || sender[0] != 'p') {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
@@ -106,12 +123,8 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     if (end == p) {
         return;
     }
-    HearMessage message;
-    message.M_unum = unum;
-    message.M_dir = 0.0;
-    message.M_str.assign(p, static_cast<std::size_t>(end - p));
 
-    if (M_team_name != team) {
+    if (team != M_team_name) {
         return;
     }
     if (M_teammate_message_time != current) {
@@ -122,8 +135,12 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES) {
         M_teammate_messages.erase(M_teammate_messages.begin());
     }
-    M_teammate_messages.push_back(std::move(message));
-    parseTeammateMessage(M_teammate_messages.back());
+    M_teammate_messages.emplace_back();
+    HearMessage& message = M_teammate_messages.back();
+    message.M_unum = unum;
+    message.M_dir = 0.0;
+    message.M_str.assign(p, static_cast<std::size_t>(end - p));
+    parseTeammateMessage(message);
 }
 
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)

@@ -47,6 +47,10 @@ public:
 
     // msg is the whole "(hear ..." text of a player's message.
     void parsePlayerMessage(const char* msg, const GameTime& current);
+    // The same when the reading of msg has begun: `sender` points into msg
+    // at the "(" that opens the sender part, past the cycle and the blanks
+    // after it.
+    void parsePlayerMessage(const char* msg, const char* sender, const GameTime& current);
     void parseTrainerMessage(const char* msg, const GameTime& current);
     void parseTeammateMessage(const HearMessage& message);
 

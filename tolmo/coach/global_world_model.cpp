@@ -469,7 +469,7 @@ bool GlobalWorldModel::checkQuery(const char* name, SideID side, int unum) const
     return true;
 }
 
-int GlobalWorldModel::playerTypeId(SideID side, int unum) const
+int GlobalWorldModel::invalidPlayerTypeQuery(SideID side, int unum) const
 {
     if (!checkQuery("playerTypeId", side, unum)) {
         return -1;

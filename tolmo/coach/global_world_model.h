@@ -143,7 +143,15 @@ public:
 
     // A NEUTRAL side or a number outside 1 to 11 is reported and answered with
     // -1 or false.
-    int playerTypeId(SideID side, int unum) const;
+    int playerTypeId(SideID side, int unum) const
+    {
+        // Asked for every opponent at every decision: the valid case inline.
+        if (1 <= unum && unum <= MAX_PLAYER) {
+            if (side == LEFT) return M_player_type_id_left[unum - 1];
+            if (side == RIGHT) return M_player_type_id_right[unum - 1];
+        }
+        return invalidPlayerTypeQuery(side, unum);
+    }
     bool isYellowCarded(SideID side, int unum) const;
     bool isRedCarded(SideID side, int unum) const;
 
@@ -172,6 +180,8 @@ private:
     // Reports a NEUTRAL side or a number outside 1 to 11 for the query
     // `name` and returns false.
     bool checkQuery(const char* name, SideID side, int unum) const;
+    // playerTypeId for a NEUTRAL side or a number outside 1 to 11: reported, -1.
+    int invalidPlayerTypeQuery(SideID side, int unum) const;
     // The side's table of type ids or of one card kind, indexed by uniform
     // number minus 1; null for a side other than LEFT and RIGHT.
     int* typeTable(SideID side);

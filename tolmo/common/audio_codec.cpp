@@ -15,10 +15,29 @@ static_assert(AudioCodec::CHAR_SET.size() == AudioCodec::CHAR_SIZE, "the alphabe
 // A 64-bit value has at most this many base-74 digits (74^10 < 2^63 < 74^11).
 constexpr int kMaxDigits = 11;
 
+// Texts of up to this many digits cannot pass the 64-bit range.
+constexpr std::size_t kSafeDigits = 10;
+
+constexpr std::int64_t largestOfDigits(std::size_t digits)
+{
+    std::int64_t power = 1;
+    for (std::size_t k = 0; k < digits; ++k) power *= AudioCodec::CHAR_SIZE;
+    return power - 1;
+}
+// Worked out in 64 bits (an overflow would not compile): 74^10 - 1.
+static_assert(largestOfDigits(kSafeDigits) == 4923990397355877375, "ten base-74 digits fit in 64 bits");
+
 // Starts an error line with this file's location.
 std::ostream& errorAt(int line)
 {
     return std::cerr << "audio_codec.cpp:" << line;
+}
+
+// The error line of a text with a character outside the alphabet.
+void reportUnexpected(std::string_view from)
+{
+    errorAt(__LINE__) << " ***ERROR*** AudioCodec::decodeStrToInt64."
+                      << " Unexpected communication message. [" << from << "]" << std::endl;
 }
 
 // min(hi, max(lo, v)): a NaN becomes lo.
@@ -91,10 +110,25 @@ bool AudioCodec::decodeStrToInt64(std::string_view from, std::int64_t* to) const
     if (from.empty()) {
         return false;
     }
+    if (from.size() <= kSafeDigits) {
+        // One pass: the value cannot overflow.
+        std::int64_t value = 0;
+        for (const char c : from) {
+            const int digit = charToInt(c);
+            if (digit < 0) {
+                reportUnexpected(from);
+                return false;
+            }
+            value = value * CHAR_SIZE + digit;
+        }
+        if (to) {
+            *to = value;
+        }
+        return true;
+    }
     for (const char c : from) {
         if (charToInt(c) < 0) {
-            errorAt(__LINE__) << " ***ERROR*** AudioCodec::decodeStrToInt64."
-                              << " Unexpected communication message. [" << from << "]" << std::endl;
+            reportUnexpected(from);
             return false;
         }
     }

@@ -57,12 +57,14 @@ void AudioMemory::addPlayer(const Player& player, const GameTime& current)
 void AudioMemory::PlayerRecord::push_back(const value_type& entry)
 {
     if (M_size < MAX_PLAYER_RECORD) {
-        M_items[(M_first + M_size) % MAX_PLAYER_RECORD] = entry;
+        std::size_t at = M_first + M_size;
+        if (at >= MAX_PLAYER_RECORD) at -= MAX_PLAYER_RECORD;
+        M_items[at] = entry;
         ++M_size;
         return;
     }
     M_items[M_first] = entry;  // overwrites the oldest
-    M_first = (M_first + 1) % MAX_PLAYER_RECORD;
+    if (++M_first == MAX_PLAYER_RECORD) M_first = 0;
 }
 
 void AudioMemory::setBall(int sender, const Vector2D& pos, const Vector2D& vel,

@@ -47,13 +47,15 @@ int checkFrame(const char* msg, char header, int length, ReportShort report_shor
     return kGoOn;
 }
 
-// The fields of a mixed-radix number, least significant first.
+// The fields of a mixed-radix number, least significant first. The
+// decoded numbers are never negative: they are taken apart unsigned, which
+// spares the sign corrections of signed division.
 class Fields {
 public:
-    explicit Fields(std::int64_t value) : M_value(value) {}
+    explicit Fields(std::int64_t value) : M_value(static_cast<std::uint64_t>(value)) {}
 
     // The next field, an index below `radix`.
-    int next(int radix)
+    int next(unsigned radix)
     {
         const int i = static_cast<int>(M_value % radix);
         M_value /= radix;
@@ -61,10 +63,10 @@ public:
     }
 
     // What is left, without a final modulo.
-    std::int64_t rest() const { return M_value; }
+    std::int64_t rest() const { return static_cast<std::int64_t>(M_value); }
 
 private:
-    std::int64_t M_value;
+    std::uint64_t M_value;
 };
 
 // A player as the P, Q, R and e items pack it: (109: y), (168: x), (22: number).

@@ -10,11 +10,24 @@
 
 namespace tolmo {
 
-// White space as std::isspace sees it in the C locale (compared inline: a
-// library call per character costs more than the rest of the reading).
+// White space as std::isspace sees it in the C locale: ' ', '\t', '\n',
+// '\v', '\f', '\r'. Tested as a bit of one mask (a library call, or a
+// chain of comparisons, per character costs more than the rest of the
+// reading).
+constexpr unsigned long long kSpaceBits = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\v')
+                                          | (1ULL << '\f') | (1ULL << '\r');
+
 inline bool isSpace(char c)
 {
-    return c == ' ' || ('\t' <= c && c <= '\r');
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((kSpaceBits >> u) & 1U) != 0;
+}
+
+// White space or the NUL that ends a text: where a word stops.
+inline bool isSpaceOrEnd(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' && (((kSpaceBits | 1ULL) >> u) & 1U) != 0;
 }
 
 // The first character at or after p that is not white space; end if none.
@@ -26,10 +39,10 @@ inline const char* skipSpaces(const char* p, const char* end)
     return p;
 }
 
-// The same for a NUL-terminated text: stops at the NUL.
+// The same for a NUL-terminated text: stops at the NUL (not white space).
 inline const char* skipSpaces(const char* p)
 {
-    while (*p != '\0' && isSpace(*p)) {
+    while (isSpace(*p)) {
         ++p;
     }
     return p;
@@ -38,7 +51,7 @@ inline const char* skipSpaces(const char* p)
 // The first white-space character at or after p; the NUL if none.
 inline const char* skipToSpace(const char* p)
 {
-    while (*p != '\0' && !isSpace(*p)) {
+    while (!isSpaceOrEnd(*p)) {
         ++p;
     }
     return p;
@@ -180,10 +193,26 @@ public:
         if (!M_ok) return *this;
         M_p = skipSpaces(M_p);
         std::size_t n = 0;
-        while (n + 1 < size && *M_p != '\0' && !isSpace(*M_p)) {
+        while (n + 1 < size && !isSpaceOrEnd(*M_p)) {
             out[n++] = *M_p++;
         }
         out[n] = '\0';
+        if (n == 0) M_ok = false;
+        return *this;
+    }
+
+    // %<max_size>s without the copy: *out is set to the characters in
+    // place, the same ones that word() would copy with size max_size + 1.
+    TextScanner& word(std::string_view* out, std::size_t max_size)
+    {
+        if (!M_ok) return *this;
+        M_p = skipSpaces(M_p);
+        std::size_t n = 0;
+        while (n < max_size && !isSpaceOrEnd(M_p[n])) {
+            ++n;
+        }
+        *out = std::string_view(M_p, n);
+        M_p += n;
         if (n == 0) M_ok = false;
         return *this;
     }
