@@ -52,26 +52,9 @@ SampleCoach::SampleCoach() : M_opponent_player_types(), M_team_graphic(), M_firs
     auto memory = std::make_shared<tolmo::AudioMemory>();
     setAudioMemory(memory);
 
-    addSayMessageParser(std::make_shared<tolmo::BallMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::PassMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::InterceptMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::GoalieMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::GoalieAndPlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::OffsideLineMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::DefenseLineMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::WaitRequestMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::PassRequestMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::DribbleMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::BallGoalieMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::OnePlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::TwoPlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::ThreePlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::SelfMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::TeammateMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::OpponentMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::BallPlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::StaminaMessageParser>(memory));
-    addSayMessageParser(std::make_shared<tolmo::RecoveryMessageParser>(memory));
+    for (const auto& parser : tolmo::makeAllSayMessageParsers(memory)) {
+        addSayMessageParser(parser);
+    }
 
     std::fill(M_opponent_player_types, M_opponent_player_types + MAX_PLAYER, 0);
 }

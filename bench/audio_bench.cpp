@@ -17,21 +17,11 @@ namespace {
 
 using tolmo::bench::allocationCount;
 
-template <typename... Parsers>
-void addParsers(tolmo::CoachAudioSensor& sensor, const std::shared_ptr<tolmo::AudioMemory>& memory)
-{
-    (sensor.addParser(std::make_shared<Parsers>(memory)), ...);
-}
-
 void addAllParsers(tolmo::CoachAudioSensor& sensor, const std::shared_ptr<tolmo::AudioMemory>& memory)
 {
-    using namespace tolmo;
-    addParsers<BallMessageParser, PassMessageParser, InterceptMessageParser, GoalieMessageParser,
-               GoalieAndPlayerMessageParser, OffsideLineMessageParser, DefenseLineMessageParser,
-               WaitRequestMessageParser, PassRequestMessageParser, DribbleMessageParser,
-               BallGoalieMessageParser, OnePlayerMessageParser, TwoPlayerMessageParser,
-               ThreePlayerMessageParser, SelfMessageParser, TeammateMessageParser, OpponentMessageParser,
-               BallPlayerMessageParser, StaminaMessageParser, RecoveryMessageParser>(sensor, memory);
+    for (const auto& parser : tolmo::makeAllSayMessageParsers(memory)) {
+        sensor.addParser(parser);
+    }
 }
 
 // Every cycle three teammates speak, each a few items of the kinds players

@@ -24,26 +24,9 @@ public:
     {
         using namespace tolmo;
         const auto memory = std::make_shared<AudioMemory>();
-        addSayMessageParser(std::make_shared<BallMessageParser>(memory));
-        addSayMessageParser(std::make_shared<PassMessageParser>(memory));
-        addSayMessageParser(std::make_shared<InterceptMessageParser>(memory));
-        addSayMessageParser(std::make_shared<GoalieMessageParser>(memory));
-        addSayMessageParser(std::make_shared<GoalieAndPlayerMessageParser>(memory));
-        addSayMessageParser(std::make_shared<OffsideLineMessageParser>(memory));
-        addSayMessageParser(std::make_shared<DefenseLineMessageParser>(memory));
-        addSayMessageParser(std::make_shared<WaitRequestMessageParser>(memory));
-        addSayMessageParser(std::make_shared<PassRequestMessageParser>(memory));
-        addSayMessageParser(std::make_shared<DribbleMessageParser>(memory));
-        addSayMessageParser(std::make_shared<BallGoalieMessageParser>(memory));
-        addSayMessageParser(std::make_shared<OnePlayerMessageParser>(memory));
-        addSayMessageParser(std::make_shared<TwoPlayerMessageParser>(memory));
-        addSayMessageParser(std::make_shared<ThreePlayerMessageParser>(memory));
-        addSayMessageParser(std::make_shared<SelfMessageParser>(memory));
-        addSayMessageParser(std::make_shared<TeammateMessageParser>(memory));
-        addSayMessageParser(std::make_shared<OpponentMessageParser>(memory));
-        addSayMessageParser(std::make_shared<BallPlayerMessageParser>(memory));
-        addSayMessageParser(std::make_shared<StaminaMessageParser>(memory));
-        addSayMessageParser(std::make_shared<RecoveryMessageParser>(memory));
+        for (const auto& parser : makeAllSayMessageParsers(memory)) {
+            addSayMessageParser(parser);
+        }
         setAudioMemory(memory);
     }
 

@@ -18,26 +18,9 @@ namespace {
 void addParsers(tolmo::CoachAudioSensor& sensor, const std::shared_ptr<tolmo::AudioMemory>& memory)
 {
     using namespace tolmo;
-    sensor.addParser(std::make_shared<BallMessageParser>(memory));
-    sensor.addParser(std::make_shared<PassMessageParser>(memory));
-    sensor.addParser(std::make_shared<InterceptMessageParser>(memory));
-    sensor.addParser(std::make_shared<GoalieMessageParser>(memory));
-    sensor.addParser(std::make_shared<GoalieAndPlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<OffsideLineMessageParser>(memory));
-    sensor.addParser(std::make_shared<DefenseLineMessageParser>(memory));
-    sensor.addParser(std::make_shared<WaitRequestMessageParser>(memory));
-    sensor.addParser(std::make_shared<PassRequestMessageParser>(memory));
-    sensor.addParser(std::make_shared<DribbleMessageParser>(memory));
-    sensor.addParser(std::make_shared<BallGoalieMessageParser>(memory));
-    sensor.addParser(std::make_shared<OnePlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<TwoPlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<ThreePlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<SelfMessageParser>(memory));
-    sensor.addParser(std::make_shared<TeammateMessageParser>(memory));
-    sensor.addParser(std::make_shared<OpponentMessageParser>(memory));
-    sensor.addParser(std::make_shared<BallPlayerMessageParser>(memory));
-    sensor.addParser(std::make_shared<StaminaMessageParser>(memory));
-    sensor.addParser(std::make_shared<RecoveryMessageParser>(memory));
+    for (const auto& parser : makeAllSayMessageParsers(memory)) {
+        sensor.addParser(parser);
+    }
 }
 
 }  // namespace

@@ -85,26 +85,9 @@ public:
     Coach()
     {
         M_sensor.setTeamName("Quenda_base");
-        M_sensor.addParser(std::make_shared<BallMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<PassMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<InterceptMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<GoalieMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<GoalieAndPlayerMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<OffsideLineMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<DefenseLineMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<WaitRequestMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<PassRequestMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<DribbleMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<BallGoalieMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<OnePlayerMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<TwoPlayerMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<ThreePlayerMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<SelfMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<TeammateMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<OpponentMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<BallPlayerMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<StaminaMessageParser>(memory));
-        M_sensor.addParser(std::make_shared<RecoveryMessageParser>(memory));
+        for (const auto& parser : makeAllSayMessageParsers(memory)) {
+            M_sensor.addParser(parser);
+        }
     }
 
     // Hears the message; returns what was printed on the error stream.

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tolmo {
 
@@ -361,6 +362,11 @@ public:
 private:
     std::shared_ptr<AudioMemory> M_memory;
 };
+
+// One parser of each of the twenty kinds above, all writing `memory`, in
+// the order a coach registers them with its audio sensor.
+std::vector<std::shared_ptr<SayMessageParser>> makeAllSayMessageParsers(
+    const std::shared_ptr<AudioMemory>& memory);
 
 }  // namespace tolmo
 
