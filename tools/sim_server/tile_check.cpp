@@ -123,10 +123,10 @@ bool isValidXpm(const std::vector<std::string_view>& strings, long* width, long*
             return false;
         }
         // "KEY c COLOUR": a context word (c, m, s, g or g4) and a colour.
-        const std::vector<std::string_view> spec = words(line.substr(key_size));
+        const std::vector<std::string_view> colour_words = words(line.substr(key_size));
         static const std::string_view CONTEXTS[] = {"c", "m", "s", "g", "g4"};
-        if (!isSpace(line[key_size]) || spec.size() < 2
-            || std::find(std::begin(CONTEXTS), std::end(CONTEXTS), spec[0]) == std::end(CONTEXTS)) {
+        if (!isSpace(line[key_size]) || colour_words.size() < 2
+            || std::find(std::begin(CONTEXTS), std::end(CONTEXTS), colour_words[0]) == std::end(CONTEXTS)) {
             return false;
         }
         if (!keys.insert(line.substr(0, key_size)).second) {
