@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_param.h"
@@ -73,6 +76,34 @@ inline void resetParameters()
     PlayerTypeSet::instance().clear();
     PlayerTypeSet::instance().resetDefaultType();
 }
+
+// A file of this process in the temporary folder, for the readers that
+// take a path: each input is written as the whole file. Removed when the
+// process ends.
+class InputFile {
+public:
+    explicit InputFile(const char* suffix)
+    {
+        const char* dir = std::getenv("TMPDIR");
+        M_path = std::string(dir && *dir ? dir : "/tmp") + "/tolmo_fuzz_" + std::to_string(getpid()) + suffix;
+    }
+    ~InputFile() { std::remove(M_path.c_str()); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Writes the input; returns the file's path.
+    const char* write(const std::uint8_t* data, std::size_t size) const
+    {
+        std::FILE* f = std::fopen(M_path.c_str(), "wb");
+        if (!f) std::abort();
+        if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+        std::fclose(f);
+        return M_path.c_str();
+    }
+
+private:
+    std::string M_path;
+};
 
 }  // namespace fuzz
 }  // namespace tolmo
