@@ -12,6 +12,36 @@
 #include "tolmo/param/cmd_line_parser.h"
 #include "tolmo/param/param_map.h"
 
+namespace {
+
+// The system options and the coach's, with their registries, built once:
+// the registries hold only pointers to the options, which each input puts
+// back to their defaults.
+struct Options {
+    bool help = false;
+    std::string coach_config_file;
+    tolmo::ParamMap system_param_map{"System options"};
+    tolmo::CoachConfig config;
+    tolmo::ParamMap coach_param_map{"Coach options"};
+
+    Options()
+    {
+        system_param_map.registrar()
+            ("help", "", tolmo::BoolSwitch(&help), "print help message.")
+            ("coach-config", "", &coach_config_file, "specifies coach config file.");
+        config.createParamMap(coach_param_map);
+    }
+
+    void reset()
+    {
+        help = false;
+        coach_config_file.clear();
+        config = tolmo::CoachConfig();
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tolmo::fuzz::quietStreams();
@@ -20,6 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static Options options;
+    options.reset();
+
     std::vector<std::string> args = tolmo::fuzz::lines(data, size);
     args.insert(args.begin(), "coach");
     std::vector<std::unique_ptr<char[]>> buffers;
@@ -29,22 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(buffers.back().get());
     }
 
-    bool help = false;
-    std::string coach_config_file;
-    tolmo::ParamMap system_param_map("System options");
-    system_param_map.registrar()
-        ("help", "", tolmo::BoolSwitch(&help), "print help message.")
-        ("coach-config", "", &coach_config_file, "specifies coach config file.");
-    tolmo::CoachConfig config;
-    tolmo::ParamMap coach_param_map("Coach options");
-    config.createParamMap(coach_param_map);
-
     tolmo::CmdLineParser parser(static_cast<int>(argv.size()), argv.data());
-    (void)parser.parse(system_param_map);
-    (void)parser.parse(coach_param_map);
+    (void)parser.parse(options.system_param_map);
+    (void)parser.parse(options.coach_param_map);
     (void)parser.count("team_name");
     std::ostringstream os;
     parser.print(os);
-    coach_param_map.printValues(os);
+    options.coach_param_map.printValues(os);
     return 0;
 }

@@ -15,6 +15,14 @@ namespace {
 
 const tolmo::fuzz::InputFile g_file(".conf");
 
+// The options and their registry, built once: the registry holds only
+// pointers to the options, which each input puts back to their defaults.
+struct Options {
+    tolmo::CoachConfig config;
+    tolmo::ParamMap param_map{"Coach options"};
+    Options() { config.createParamMap(param_map); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -25,17 +33,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static Options options;
     const char* path = g_file.write(data, size);
 
     for (const char* group : {"", "coach"}) {
-        tolmo::CoachConfig config;
-        tolmo::ParamMap param_map("Coach options");
-        config.createParamMap(param_map);
+        options.config = tolmo::CoachConfig();
         tolmo::ConfFileParser parser(path, ":=", group);
-        (void)parser.parse(param_map);
+        (void)parser.parse(options.param_map);
         std::ostringstream os;
-        param_map.printValues(os);
-        (void)config.debugSwitches();
+        options.param_map.printValues(os);
+        (void)options.config.debugSwitches();
     }
     return 0;
 }

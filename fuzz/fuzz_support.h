@@ -77,15 +77,18 @@ inline void resetParameters()
     PlayerTypeSet::instance().resetDefaultType();
 }
 
-// A file of this process in the temporary folder, for the readers that
-// take a path: each input is written as the whole file. Removed when the
-// process ends.
+// A file of this process, for the readers that take a path: each input is
+// written as the whole file. It lives in TMPDIR when that is set, else in
+// memory (/dev/shm) where there is one, since a disk file costs more than
+// most inputs' reading. Removed when the process ends.
 class InputFile {
 public:
     explicit InputFile(const char* suffix)
     {
         const char* dir = std::getenv("TMPDIR");
-        M_path = std::string(dir && *dir ? dir : "/tmp") + "/tolmo_fuzz_" + std::to_string(getpid()) + suffix;
+        std::string folder = dir && *dir ? dir : "/tmp";
+        if (!(dir && *dir) && access("/dev/shm", W_OK) == 0) folder = "/dev/shm";
+        M_path = folder + "/tolmo_fuzz_" + std::to_string(getpid()) + suffix;
     }
     ~InputFile() { std::remove(M_path.c_str()); }
     InputFile(const InputFile&) = delete;

@@ -88,7 +88,10 @@ run_one() {
     -print_final_stats=1 -artifact_prefix="$artifacts/" > "$build/fuzz_$t.log" 2>&1
 }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# Short allocation stacks, no fill of new blocks and a smaller quarantine:
+# about twice the executions a second. A finding's input is kept, and
+# replaying it alone (ASAN_OPTIONS unset) gives the full report.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:malloc_context_size=5:max_malloc_fill_size=0:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 status=0

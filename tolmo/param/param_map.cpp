@@ -34,9 +34,7 @@ template <typename T>
 bool convertWhole(const std::string& text, T* out)
 {
     T value{};
-    try {
-        value = boost::lexical_cast<T>(text);
-    } catch (const boost::bad_lexical_cast&) {
+    if (!boost::conversion::try_lexical_convert(text, value)) {
         reportCastError(text);
         return false;
     }
