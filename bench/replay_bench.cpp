@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,19 +96,29 @@ std::string logText(const Replay& replay, long* cycles)
     return text;
 }
 
-// The floor of a log file: reading it whole and converting its numbers, in
-// the thread's CPU time.
+// The floor of a log file: reading it through one buffer and converting the
+// numbers of its lines, in the thread's CPU time.
 double fileFloorNanos(const std::string& path)
 {
     const double start = tolmo::bench::threadNanos();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return 0.0;
-    std::string text;
-    char buffer[1 << 16];
+    static char buffer[1 << 16];
+    std::size_t kept = 0;  // the start of a line cut by the buffer's end
+    double sum = 0.0;
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer + kept, 1, sizeof(buffer) - kept, f)) > 0) {
+        const char* end = buffer + kept + n;
+        const char* last_line_end = end;
+        while (last_line_end != buffer && last_line_end[-1] != '\n') --last_line_end;
+        if (last_line_end == buffer) last_line_end = end;  // a line longer than the buffer
+        sum += tolmo::bench::convertNumbers(buffer, last_line_end);
+        kept = static_cast<std::size_t>(end - last_line_end);
+        std::memmove(buffer, last_line_end, kept);
+    }
+    sum += tolmo::bench::convertNumbers(buffer, buffer + kept);
     std::fclose(f);
-    benchmark::DoNotOptimize(tolmo::bench::convertNumbers(text.data(), text.data() + text.size()));
+    benchmark::DoNotOptimize(sum);
     return tolmo::bench::threadNanos() - start;
 }
 
@@ -145,12 +156,22 @@ void BM_ReplayProcess(benchmark::State& state)
         std::ofstream out(log);
         out << logText(replay, &cycles);
     }
-    double floor = 0.0;
+    if (std::getenv("TOLMO_BENCH_TRACE")) {
+        std::ofstream copy("/tmp/rp/" + std::string(replay.name) + ".ocl");
+        copy << logText(replay, &cycles);
+    }
+    // The ratio compares the best run of each: on a shared machine a run
+    // only ever gets slower, by whatever else runs beside it.
+    double best_floor = 0.0;
+    double best_cpu = 0.0;
     double wall = 0.0;
-    double cpu = 0.0;
     for (auto _ : state) {
         // The floor right before each run, so that both see the same load.
-        floor += fileFloorNanos(log);
+        for (int pass = 0; pass < 3; ++pass) {
+            const double f = fileFloorNanos(log);
+            if (std::getenv("TOLMO_BENCH_TRACE")) std::fprintf(stderr, "floor pass %d: %.2f ms\n", pass, f / 1e6);
+            if (best_floor == 0.0 || f < best_floor) best_floor = f;
+        }
         double w = 0.0;
         double c = 0.0;
         if (!runCoach(dir.path(), &w, &c)) {
@@ -158,16 +179,17 @@ void BM_ReplayProcess(benchmark::State& state)
             return;
         }
         wall += w;
-        cpu += c;
+        if (best_cpu == 0.0 || c < best_cpu) best_cpu = c;
+        if (std::getenv("TOLMO_BENCH_TRACE")) std::fprintf(stderr, "coach cpu %.2f ms\n", c / 1e6);
         state.SetIterationTime(w / 1e9);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["cycles"] = static_cast<double>(cycles);
     state.counters["cycles_per_s"] = static_cast<double>(cycles) / (wall / n / 1e9);
     state.counters["x_real_time"] = static_cast<double>(cycles) * 100e6 / (wall / n);
-    state.counters["floor_ratio"] = cpu / floor;
+    state.counters["floor_ratio"] = best_cpu / best_floor;
     state.SetLabel(replay.name);
 }
-BENCHMARK(BM_ReplayProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The in-place readers of text_util.h against the C library calls whose
 // results they must give: sscanf for TextScanner, strtol for readDecimal,
-// on whole texts, on every cut of them and on garbage.
+// std::from_chars for readDecimalDouble, on whole texts, on every cut of
+// them and on garbage.
 #include "tolmo/common/text_util.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +121,46 @@ TEST(ReadDecimal, GivesWhatStrtolGives)
             EXPECT_EQ(end1, end2) << p;
             if (ok) {
                 EXPECT_EQ(v1, v2) << p;
+            }
+        }
+    }
+}
+
+
+// Bit for bit and end for end what std::from_chars gives: the plain forms
+// it takes quickly, every form it leaves to from_chars, each cut of them,
+// random garbage of digits, and many values as the server prints them.
+TEST(ReadDecimalDouble, GivesWhatFromCharsGives)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "-0.000000", "12.3456", "-52.5", "34.000001", "7", "5.", ".5", "-.5", "-",
+        "1e5", "1.5E-3", "2.5e", "inf", "-nan", "1.2.3", "00042.50", "999999999999999",
+        "9999999999999999", "0.1234567890123456789012", "0.12345678901234567890123",
+        "123456789012345.6", "1.7976931348623157e308", "4.9e-324", "12.5)", "-3.25 (",
+        "0x1p3", "+1.5", "1..5", "18446744073709551616.5"};
+    test::RandomText garbage("0123456789.-eE+ ", 24, 7);
+    for (int i = 0; i < 20000; ++i) texts.push_back(garbage.next());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> any(-120.0, 120.0);
+    for (int i = 0; i < 20000; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof(buf), i % 2 ? "%.6f" : "%.4g", any(rng));
+        texts.push_back(buf);
+    }
+
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            const char* first = text.data();
+            const char* last = first + cut;
+            double v1 = -1.0;
+            double v2 = -1.0;
+            const std::from_chars_result r1 = std::from_chars(first, last, v1);
+            const std::from_chars_result r2 = readDecimalDouble(first, last, v2);
+            ASSERT_EQ(r1.ec, r2.ec) << text.substr(0, cut);
+            ASSERT_EQ(r1.ptr, r2.ptr) << text.substr(0, cut);
+            if (r1.ec == std::errc() && !std::isnan(v1)) {
+                ASSERT_EQ(std::signbit(v1), std::signbit(v2)) << text.substr(0, cut);
+                ASSERT_EQ(v1, v2) << text.substr(0, cut);
             }
         }
     }

@@ -52,7 +52,7 @@ bool readDouble(const char*& p, const char* end, double* value)
         ++q;
     }
     double v = 0.0;
-    const std::from_chars_result r = std::from_chars(q, end, v);
+    const std::from_chars_result r = readDecimalDouble(q, end, v);
     if (r.ec != std::errc() || !atTokenEnd(r.ptr, end) || !std::isfinite(v)) {
         return false;
     }

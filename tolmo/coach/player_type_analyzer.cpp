@@ -1,8 +1,11 @@
 #include "tolmo/coach/player_type_analyzer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -81,6 +84,60 @@ void ruleOut(std::vector<int>& flags, Pred contradicts)
 // significant digits: the printed value is off by at most half a unit in its
 // sixth digit. Zero is printed only for zero; a value that is not finite
 // could be anything.
+//
+// That is 0.5 * 10^(floor(log10(|v|)) - 5). The analyzer asks for it some
+// hundred times a view, so the powers of ten are a table, each entry the
+// very value std::pow gives, and the decimal exponent is found by
+// comparison; only within a hair of a power of ten, where log10's rounding
+// decides, is log10 itself asked.
+class PowersOfTen {
+public:
+    static const PowersOfTen& instance()
+    {
+        static const PowersOfTen S_table;
+        return S_table;
+    }
+
+    // 10^k as std::pow(10.0, k) gives it, for MIN_EXP <= k <= MAX_EXP.
+    double power(int k) const { return M_power[static_cast<std::size_t>(k - MIN_EXP)]; }
+
+    // floor(log10(a)) for a finite a > 0, as std::log10 gives it.
+    int floorLog10(double a) const
+    {
+        constexpr double NEAR = 1.0 + 1e-13;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &a, sizeof(bits));
+        const int binary_exp = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+        if (binary_exp <= -1023 || binary_exp >= 1020) {
+            return static_cast<int>(std::floor(std::log10(a)));  // subnormal or huge
+        }
+        // From the binary exponent b, floor(b log10(2)) is the decimal
+        // exponent or one below it.
+        int k = (binary_exp * 78913) >> 18;
+        if (a >= power(k + 1)) ++k;
+        if (a == power(k) && 0 <= k && k <= 22) {
+            return k;  // an exact power of ten, whose log10 is exact
+        }
+        if (a < power(k) * NEAR || power(k + 1) < a * NEAR) {
+            return static_cast<int>(std::floor(std::log10(a)));
+        }
+        return k;
+    }
+
+private:
+    static constexpr int MIN_EXP = -340;
+    static constexpr int MAX_EXP = 310;
+
+    PowersOfTen()
+    {
+        for (int k = MIN_EXP; k <= MAX_EXP; ++k) {
+            M_power[static_cast<std::size_t>(k - MIN_EXP)] = std::pow(10.0, static_cast<double>(k));
+        }
+    }
+
+    std::array<double, MAX_EXP - MIN_EXP + 1> M_power{};
+};
+
 double printedError(double v)
 {
     const double a = std::fabs(v);
@@ -90,7 +147,8 @@ double printedError(double v)
     if (!std::isfinite(a)) {
         return std::numeric_limits<double>::infinity();
     }
-    return 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0);
+    const PowersOfTen& ten = PowersOfTen::instance();
+    return 0.5 * ten.power(ten.floorLog10(a) - 5);
 }
 
 // The largest error of a printed vector's length.
@@ -112,21 +170,30 @@ double withPrintedError(double v)
 // step leaves at most q * speed_max, with q = (1 + rand) * decay; from there
 // the bound falls by the factor q a step towards q * accel_max / (1 - q),
 // the most that noise pushing the same way step after step can build up.
-// power(q) gives std::pow(q, steps - 1) (a caller may keep it from an
-// earlier call with the same q and steps).
-template <typename Power>
-double speedBound(double decay, double speed_max, double accel_max, double rand, Power power)
+// The bound's parts that depend on the type alone are worked out once a view
+// (speedBound); boundAfter gives it for a number of steps, where power(q)
+// gives std::pow(q, steps - 1) (a caller may keep it from an earlier call
+// with the same q and steps).
+SpeedBound speedBound(double decay, double speed_max, double accel_max, double rand)
 {
-    const double q = (1.0 + rand) * std::fabs(decay);
-    const double first = q * speed_max;
-    if (!(q < 1.0)) {
-        return first;
+    SpeedBound b{};
+    b.q = (1.0 + rand) * std::fabs(decay);
+    b.first = b.q * speed_max;
+    if (!(b.q < 1.0)) {
+        return b;
     }
-    const double built_up = q * accel_max / (1.0 - q);
-    if (first <= built_up) {
-        return first;
+    b.built_up = b.q * accel_max / (1.0 - b.q);
+    b.falls = !(b.first <= b.built_up);
+    return b;
+}
+
+template <typename Power>
+double boundAfter(const SpeedBound& b, Power power)
+{
+    if (!b.falls) {
+        return b.first;
     }
-    return built_up + power(q) * (first - built_up);
+    return b.built_up + power(b.q) * (b.first - b.built_up);
 }
 
 int ruledOutCount(const std::vector<int>& flags)
@@ -185,6 +252,8 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
       M_prev_ball_pos(0.0, 0.0),
       M_prev_ball_vel(0.0, 0.0)
 {
+    M_places_now.reserve(2 * GlobalWorldModel::MAX_PLAYER);
+    M_places_before.reserve(2 * GlobalWorldModel::MAX_PLAYER);
 }
 
 const PlayerTypeAnalyzer::PlayerPtrs& PlayerTypeAnalyzer::teammatesInView() const
@@ -518,6 +587,19 @@ void PlayerTypeAnalyzer::checkCollisions()
     const double post_y = sp.goalHalfWidth() + sp.goalPostRadius();
     const double post_r = sp.playerSize() + sp.goalPostRadius() + kPostMargin;
 
+    // Everyone's place now and in the previous view, side by side: each
+    // opponent is tested against all of them.
+    M_places_now.clear();
+    for (const GlobalPlayerObject& other : M_world.players()) {
+        if (validUnum(other.unum())) M_places_now.push_back({other.pos(), &other});
+    }
+    M_places_before.clear();
+    for (const DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (const Data& other : *data) {
+            if (knownPosition(other.M_pos)) M_places_before.push_back({other.M_pos, &other});
+        }
+    }
+
     for (const GlobalPlayerObject* p : opponentsInView()) {
         if (!validUnum(p->unum())) {
             continue;
@@ -532,22 +614,18 @@ void PlayerTypeAnalyzer::checkCollisions()
 
         // Another player of either team near him now, or touching him in
         // the previous view: the server may have pushed them apart.
-        for (const GlobalPlayerObject& other : M_world.players()) {
-            if (!validUnum(other.unum()) || (other.side() == p->side() && other.unum() == p->unum())) {
-                continue;
-            }
-            if (pos.dist2(other.pos()) < kCollisionDistNow * kCollisionDistNow) {
+        for (const auto& [other_pos, other] : M_places_now) {
+            if (pos.dist2(other_pos) < kCollisionDistNow * kCollisionDistNow
+                && (other->side() != p->side() || other->unum() != p->unum())) {
                 d.M_maybe_collide = true;
                 break;
             }
         }
         if (!d.M_maybe_collide && knownPosition(d.M_pos)) {
-            for (const DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-                for (const Data& other : *data) {
-                    if (&other != &d && knownPosition(other.M_pos)
-                        && d.M_pos.dist2(other.M_pos) < player_r * player_r) {
-                        d.M_maybe_collide = true;
-                    }
+            for (const auto& [other_pos, other] : M_places_before) {
+                if (other != &d && d.M_pos.dist2(other_pos) < player_r * player_r) {
+                    d.M_maybe_collide = true;
+                    break;
                 }
             }
         }
@@ -702,11 +780,18 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
                 const std::size_t id = static_cast<std::size_t>(entry.first);
                 if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
                 const PlayerType& type = entry.second;
-                M_move_bounds[id].accel_max = withPrintedError(type.effortMax())
+                MoveBounds& bounds = M_move_bounds[id];
+                const double accel_max = withPrintedError(type.effortMax())
                     * withPrintedError(type.dashPowerRate()) * withPrintedError(max_dash_power);
-                M_move_bounds[id].decay = withPrintedError(type.playerDecay());
-                M_move_bounds[id].speed_max = withPrintedError(type.playerSpeedMax());
-                M_move_bounds[id].power_steps = -1;
+                const SpeedBound speed = speedBound(withPrintedError(type.playerDecay()),
+                                                    withPrintedError(type.playerSpeedMax()), accel_max, r);
+                if (accel_max != bounds.accel_max || speed.q != bounds.speed.q || speed.first != bounds.speed.first
+                    || speed.built_up != bounds.speed.built_up || speed.falls != bounds.speed.falls) {
+                    bounds.settled_steps = std::numeric_limits<int>::max();
+                }
+                bounds.accel_max = accel_max;
+                bounds.speed = speed;
+                bounds.power_steps = -1;
             }
             bounds_ready = true;
         }
@@ -738,16 +823,24 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             }
             // Right after a substitution he may still have the speed of his
             // previous type; only the speed seen bounds the step's start.
-            const double start_speed = steps < 1 ? seen_speed
-                                                 : speedBound(bounds.decay, bounds.speed_max, a_max, r,
-                                                              [&](double q) {
-                                                                  // Opponents substituted together share it.
-                                                                  if (bounds.power_steps != steps) {
-                                                                      bounds.power_steps = steps;
-                                                                      bounds.power = std::pow(q, steps - 1);
-                                                                  }
-                                                                  return bounds.power;
-                                                              });
+            double start_speed = seen_speed;
+            if (steps >= bounds.settled_steps) {
+                start_speed = bounds.speed.built_up;
+            } else if (steps >= 1) {
+                start_speed = boundAfter(bounds.speed, [&](double q) {
+                    // Opponents substituted together share it.
+                    if (bounds.power_steps != steps) {
+                        bounds.power_steps = steps;
+                        bounds.power = std::pow(q, steps - 1);
+                    }
+                    return bounds.power;
+                });
+                // The falling part has vanished in the rounding: it stays
+                // so for every later step, and pow is spared.
+                if (bounds.speed.falls && start_speed == bounds.speed.built_up) {
+                    bounds.settled_steps = std::min(bounds.settled_steps, steps);
+                }
+            }
             return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
         });
     }

@@ -16,6 +16,8 @@
 #define TOLMO_COACH_PLAYER_TYPE_ANALYZER_H
 
 #include <array>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "tolmo/common/game_time.h"
@@ -25,6 +27,15 @@ namespace tolmo {
 
 class GlobalPlayerObject;
 class GlobalWorldModel;
+
+// The largest speed a player of one type can have after some steps with
+// it: the parts that depend on the type alone (see the analyzer's source).
+struct SpeedBound {
+    double q;
+    double first;
+    double built_up;  // set when `falls`
+    bool falls;       // q < 1 and first > built_up: the bound falls a step at a time
+};
 
 class PlayerTypeAnalyzer {
 public:
@@ -150,14 +161,20 @@ private:
     // A type's bounds of movement with the printing error, by type id: the
     // same for every player in a view, so worked out once per view.
     struct MoveBounds {
-        double accel_max;
-        double decay;
-        double speed_max;
+        double accel_max = 0.0;
+        SpeedBound speed{};
         // The decay's power for a number of steps, kept for the view.
-        int power_steps;
-        double power;
+        int power_steps = -1;
+        double power = 0.0;
+        // From this many steps on the bound is built_up: the falling part
+        // is below its rounding. Kept while the bounds stay the same.
+        int settled_steps = std::numeric_limits<int>::max();
     };
     std::vector<MoveBounds> M_move_bounds;
+    // Where every player is in this view and was in the previous one, for
+    // the collision test (reserved for two teams).
+    std::vector<std::pair<Vector2D, const GlobalPlayerObject*>> M_places_now;
+    std::vector<std::pair<Vector2D, const Data*>> M_places_before;
 };
 
 }  // namespace tolmo

@@ -4,9 +4,12 @@
 #ifndef TOLMO_COMMON_TEXT_UTIL_H
 #define TOLMO_COMMON_TEXT_UTIL_H
 
+#include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <system_error>
 
 namespace tolmo {
 
@@ -93,6 +96,51 @@ inline bool readDecimal(const char* p, const char** end, long* value)
         *value = v == LONG_MIN ? LONG_MAX : -v;
     }
     return true;
+}
+
+// std::from_chars(first, last, value) for a double, with the same result
+// bit for bit and the same end, but quicker on the plain form the server
+// writes ("-12.3456"): up to 15 significant digits with at most 22 after
+// the point are exact as an integer over a power of ten, and one IEEE
+// division rounds that correctly, as from_chars does. Every other form
+// (an exponent, more digits, "inf", "5.", ".5") is left to from_chars.
+inline std::from_chars_result readDecimalDouble(const char* first, const char* last, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxDigits = 15;
+    constexpr int kMaxFraction = 22;
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    const char* const int_begin = p;
+    while (p != last && '0' <= *p && *p <= '9') {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++digits;
+        ++p;
+    }
+    int fraction = 0;
+    bool plain = p != int_begin && digits <= kMaxDigits;
+    if (plain && p != last && *p == '.') {
+        ++p;
+        const char* const frac_begin = p;
+        while (p != last && '0' <= *p && *p <= '9' && digits < kMaxDigits + 1) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            ++digits;
+            ++p;
+        }
+        fraction = static_cast<int>(p - frac_begin);
+        plain = fraction > 0 && digits <= kMaxDigits && fraction <= kMaxFraction;
+    }
+    if (!plain || (p != last && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E'))) {
+        return std::from_chars(first, last, value);
+    }
+    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
+    value = negative ? -magnitude : magnitude;
+    return {p, std::errc()};
 }
 
 inline bool startsWith(std::string_view text, std::string_view prefix)
