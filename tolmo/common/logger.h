@@ -80,9 +80,17 @@ public:
     bool isOpen() const { return M_fout != nullptr; }
     int flags() const { return M_flags; }
 
+    // Built with TOLMO_NO_DEBUG_LOG, no level is ever on: every check is a
+    // constant and the calls behind it are compiled out (a build for
+    // measuring what the calls cost when the levels are off).
     bool isEnabled(int level) const
     {
+#ifdef TOLMO_NO_DEBUG_LOG
+        (void)level;
+        return false;
+#else
         return M_fout != nullptr && M_time != nullptr && (level & M_flags) != 0;
+#endif
     }
 
     // A line of text, printf-style. With the level off a call costs one
