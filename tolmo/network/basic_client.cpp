@@ -309,6 +309,10 @@ bool BasicClient::openOfflineLog(const std::string& path)
     }
 
     if (M_offline_in.is_open()) M_offline_in.close();
+    // A log of a whole game is read through a buffer of 64 KiB: eight times
+    // fewer reads than the stream's own.
+    if (!M_offline_in_buffer) M_offline_in_buffer.reset(new char[OFFLINE_IN_BUFFER_SIZE]);
+    M_offline_in.rdbuf()->pubsetbuf(M_offline_in_buffer.get(), OFFLINE_IN_BUFFER_SIZE);
     M_offline_in.open(path.c_str());
     return M_offline_in.is_open();
 }

@@ -128,6 +128,8 @@ private:
 
     ClientMode M_client_mode;
     std::shared_ptr<UDPSocket> M_socket;
+    static constexpr std::streamsize OFFLINE_IN_BUFFER_SIZE = 1 << 16;
+    std::unique_ptr<char[]> M_offline_in_buffer;
     std::ifstream M_offline_in;
     std::ofstream M_offline_out;
     volatile std::sig_atomic_t M_server_alive;
