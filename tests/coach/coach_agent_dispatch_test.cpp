@@ -203,6 +203,23 @@ TEST_F(CoachAgentDispatchTest, HugePlayerCountsStayBounded)
               static_cast<std::size_t>(GlobalWorldModel::MAX_PLAYER_TYPES));
 }
 
+// A player type numbered far past the server's count, then opponents
+// moving under analysis (the input a fuzzer found: the analyzer sized a list
+// by that id and asked for gigabytes).
+TEST_F(CoachAgentDispatchTest, TypeIdPastTheCountOfTypesIsRefused)
+{
+    const auto view = [](long cycle, double x) {
+        return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)"
+               + " ((p \"Ours\" 1) -10 0 0 0 0 0) ((p \"Theirs\" 2) " + std::to_string(x)
+               + " 5 0.2 0 0 0))";
+    };
+    const Output out = parseAll({"(init l ok)", "(player_type (id 1666669845) (player_speed_max 1.05))",
+                                 "(hear 0 referee play_on)", view(1, 10.0), view(2, 10.2), view(3, 10.4)});
+    EXPECT_NE(out.err.find("PlayerTypeSet: player type id 1666669845 out of range"), std::string::npos);
+    EXPECT_EQ(PlayerTypeSet::instance().playerTypeMap().count(1666669845), 0u);
+    EXPECT_EQ(agent().currentTime().cycle(), 3);
+}
+
 // Every kind of message a real game brings, cut at every length: the
 // dispatch never overruns or crashes, and the clock only ever takes a cycle
 // the message really held.

@@ -500,6 +500,24 @@ TEST_F(PlayerTypeSetTest, InsertKeepsTheFirstTypeOfAnIdAndRefusesOverflow)
     EXPECT_EQ(set.playerTypeMap().count(8), 0u);
 }
 
+// A type numbered past the server's count of types would size the lists
+// kept by type id (the analyzer's bounds grew to gigabytes on the id below).
+TEST_F(PlayerTypeSetTest, IdPastTheCountOfTypesIsRefused)
+{
+    setPlayerTypes(18);
+    PlayerTypeSet& set = PlayerTypeSet::instance();
+    for (int id : {18, 100, 1666669845}) {
+        SCOPED_TRACE(id);
+        testing::internal::CaptureStderr();
+        set.insert(typeFrom(id));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "PlayerTypeSet: player type id " + std::to_string(id) + " out of range [0, 18)\n");
+        EXPECT_EQ(set.playerTypeMap().count(id), 0u);
+    }
+    set.insert(typeFrom(17));
+    EXPECT_EQ(set.playerTypeMap().count(17), 1u);
+}
+
 TEST_F(PlayerTypeSetTest, TypeWhoseIdCouldNotBeReadTakesNoPlace)
 {
     setPlayerTypes(3);

@@ -478,6 +478,13 @@ void PlayerTypeSet::insert(const PlayerType& type)
     if (type.id() < 0) {
         return;
     }
+    // The server numbers its types from 0 to player_types - 1; whatever is
+    // kept by type id is sized by that, so a larger id is refused.
+    if (static_cast<std::size_t>(type.id()) >= max_types) {
+        std::cerr << "PlayerTypeSet: player type id " << type.id() << " out of range [0, " << max_types << ")"
+                  << std::endl;
+        return;
+    }
     M_player_type_map.emplace(type.id(), type);
     if (M_player_type_map.size() == max_types) {
         createDummyType();
