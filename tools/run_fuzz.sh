@@ -10,7 +10,8 @@
 #          hear team_graphic conf_file command_line game_mode (all by default)
 # Environment: TOLMO_FUZZ_JOBS (targets at once, 2), TOLMO_FUZZ_BUILD_DIR
 # (build-fuzz), TOLMO_FUZZ_RUNS (a target also stops after this many
-# executions).
+# executions), TOLMO_FUZZ_TIMEOUT (seconds one input may take, 10; the
+# clock is the wall's, so a run that may be paused needs more).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,7 +85,7 @@ run_one() {
     runs=(-runs="$TOLMO_FUZZ_RUNS")
   fi
   "$build/fuzz/fuzz_$t" "$work" "$build/fuzz/seeds/$t" "${dict[@]}" "${runs[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    -max_total_time="$seconds" -timeout="${TOLMO_FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" > "$build/fuzz_$t.log" 2>&1
 }
 
