@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -156,21 +158,16 @@ void BM_ReplayProcess(benchmark::State& state)
         std::ofstream out(log);
         out << logText(replay, &cycles);
     }
-    if (std::getenv("TOLMO_BENCH_TRACE")) {
-        std::ofstream copy("/tmp/rp/" + std::string(replay.name) + ".ocl");
-        copy << logText(replay, &cycles);
-    }
-    // The ratio compares the best run of each: on a shared machine a run
-    // only ever gets slower, by whatever else runs beside it.
-    double best_floor = 0.0;
-    double best_cpu = 0.0;
+    // Each run is compared with the floor read right before it (the best of
+    // three passes), so that both see the same state of a shared machine;
+    // the ratio given is the median of the runs'.
+    std::vector<double> ratios;
     double wall = 0.0;
     for (auto _ : state) {
-        // The floor right before each run, so that both see the same load.
+        double floor = 0.0;
         for (int pass = 0; pass < 3; ++pass) {
             const double f = fileFloorNanos(log);
-            if (std::getenv("TOLMO_BENCH_TRACE")) std::fprintf(stderr, "floor pass %d: %.2f ms\n", pass, f / 1e6);
-            if (best_floor == 0.0 || f < best_floor) best_floor = f;
+            if (pass == 0 || f < floor) floor = f;
         }
         double w = 0.0;
         double c = 0.0;
@@ -179,15 +176,15 @@ void BM_ReplayProcess(benchmark::State& state)
             return;
         }
         wall += w;
-        if (best_cpu == 0.0 || c < best_cpu) best_cpu = c;
-        if (std::getenv("TOLMO_BENCH_TRACE")) std::fprintf(stderr, "coach cpu %.2f ms\n", c / 1e6);
+        ratios.push_back(c / floor);
         state.SetIterationTime(w / 1e9);
     }
+    std::sort(ratios.begin(), ratios.end());
     const double n = static_cast<double>(state.iterations());
     state.counters["cycles"] = static_cast<double>(cycles);
     state.counters["cycles_per_s"] = static_cast<double>(cycles) / (wall / n / 1e9);
     state.counters["x_real_time"] = static_cast<double>(cycles) * 100e6 / (wall / n);
-    state.counters["floor_ratio"] = best_cpu / best_floor;
+    state.counters["floor_ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
     state.SetLabel(replay.name);
 }
 BENCHMARK(BM_ReplayProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
