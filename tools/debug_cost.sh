@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What the debug log's calls cost while every level is off: the per-cycle
 # benchmarks of a normal build against those of a build with the calls
-# compiled out (TOLMO_DEBUG_LOG=OFF), run in turns so that both see the same
-# machine. Prints, for each benchmark, the median nanoseconds a cycle of
-# each build and their difference.
+# compiled out (TOLMO_DEBUG_LOG=OFF), run in turns. Each benchmark's figure
+# is its time over the floor it measures beside every lap (a shared
+# machine's speed changes from one second to the next; the ratio does not).
+# Prints, for each benchmark, the median ratio of each build and their
+# difference.
 #
 # Usage: tools/debug_cost.sh [rounds]   (5 by default)
 # Environment: TOLMO_BUILD_DIR (the normal build, build), TOLMO_NODEBUG_DIR
@@ -32,12 +34,10 @@ for spec in "$normal:ON" "$nodebug:OFF"; do
     || { cat "$dir/debug_cost_build.log"; exit 1; }
 done
 
-# One run of a build's benchmarks: "name ns_per_cycle" lines.
+# One run of a build's benchmarks: "name floor_ratio" lines.
 run() {
   "$1/tolmo_bench" --benchmark_filter="$filter" 2> /dev/null \
-    | awk '/^BM_/ { for (i = 1; i <= NF; ++i) if ($i ~ /^ns_per_cycle=/) {
-                      v = substr($i, 14); if (v ~ /k$/) v = substr(v, 1, length(v) - 1) * 1000
-                      print $1, v } }'
+    | awk '/^BM_/ { for (i = 1; i <= NF; ++i) if ($i ~ /^floor_ratio=/) print $1, substr($i, 13) }'
 }
 
 results=$(mktemp)
@@ -47,7 +47,7 @@ for ((r = 0; r < rounds; ++r)); do
   run "$nodebug" | sed 's/^/out /' >> "$results"
 done
 
-printf '%-22s %14s %14s %9s\n' benchmark "levels off" "compiled out" difference
+printf '%-22s %12s %12s %11s\n' benchmark "levels off" "compiled out" difference
 awk '{ v[$1 " " $2] = v[$1 " " $2] " " $3; names[$2] = 1 }
      function median(list,   a, n, i, j, t) {
        n = split(list, a, " ")
@@ -56,4 +56,4 @@ awk '{ v[$1 " " $2] = v[$1 " " $2] " " $3; names[$2] = 1 }
      }
      END { for (name in names) {
              on = median(v["on " name]); out = median(v["out " name])
-             printf "%-22s %11.1f ns %11.1f ns %+8.1f%%\n", name, on, out, (on - out) / out * 100 } }' "$results" | sort
+             printf "%-22s %11.3fx %11.3fx %+10.1f%%\n", name, on, out, (on - out) / out * 100 } }' "$results" | sort

@@ -33,7 +33,7 @@ LogColor::LogColor(int r, int g, int b)
 Logger dlog;
 
 Logger::Logger()
-    : M_time(nullptr), M_fout(nullptr), M_flags(0), M_pending(), M_text_buffer()
+    : M_time(nullptr), M_fout(nullptr), M_flags(0), M_active_flags(0), M_pending(), M_text_buffer()
 {
     M_pending.reserve(RESERVED_OUTPUT);
 }
@@ -51,12 +51,14 @@ void Logger::setLogFlag(const GameTime* time, int level, bool on)
     } else {
         M_flags &= ~level;
     }
+    updateActiveFlags();
 }
 
 void Logger::open(const std::string& path)
 {
     close();
     M_fout = std::fopen(path.c_str(), "w");
+    updateActiveFlags();
 }
 
 void Logger::close()
@@ -65,6 +67,7 @@ void Logger::close()
         flush();
         std::fclose(M_fout);
         M_fout = nullptr;
+        updateActiveFlags();
     }
 }
 

@@ -89,7 +89,7 @@ public:
         (void)level;
         return false;
 #else
-        return M_fout != nullptr && M_time != nullptr && (level & M_flags) != 0;
+        return (level & M_active_flags) != 0;
 #endif
     }
 
@@ -193,9 +193,14 @@ private:
     // Appends a formatted record and its colour, then a line end.
     void appendRecord(const char* record, int len, const LogColor& color);
 
+    // M_flags while there is a file and a clock to stamp lines with, else
+    // 0: the one word a level check reads.
+    void updateActiveFlags() { M_active_flags = (M_fout != nullptr && M_time != nullptr) ? M_flags : 0; }
+
     const GameTime* M_time;
     std::FILE* M_fout;
     int M_flags;
+    int M_active_flags;
     // What is waiting to be written, and the scratch space into which text
     // lines are formatted. Each logger has its own.
     std::string M_pending;
