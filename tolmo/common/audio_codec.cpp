@@ -63,19 +63,9 @@ unsigned yIndex9(unsigned v) { return v & 511u; }
 
 }  // namespace
 
-const AudioCodec& AudioCodec::i()
-{
-    static const AudioCodec S_codec;
-    return S_codec;
-}
-
-AudioCodec::AudioCodec()
-{
-    M_char_to_int.fill(-1);
-    for (int v = 0; v < CHAR_SIZE; ++v) {
-        M_char_to_int[static_cast<unsigned char>(CHAR_SET[static_cast<std::size_t>(v)])] = v;
-    }
-}
+// Built at compile time (constant initialization): no start-up order and no
+// guard on the way to it.
+const AudioCodec AudioCodec::S_instance;
 
 bool AudioCodec::encodeInt64ToStr(std::int64_t value, int len, std::string& to) const
 {

@@ -4,7 +4,7 @@
 // parsers decode with it; every range, scale and rounding rule must match
 // on both sides, so change nothing here without changing the players.
 //
-// One read-only instance, AudioCodec::i(), built on first use.
+// One read-only instance, AudioCodec::i(), built at compile time.
 #ifndef TOLMO_COMMON_AUDIO_CODEC_H
 #define TOLMO_COMMON_AUDIO_CODEC_H
 
@@ -34,7 +34,7 @@ public:
     static constexpr double COORD_STEP_L2 = 0.1;
     static constexpr double SPEED_STEP_L1 = 0.1;
 
-    static const AudioCodec& i();
+    static const AudioCodec& i() { return S_instance; }
 
     AudioCodec(const AudioCodec&) = delete;
     AudioCodec& operator=(const AudioCodec&) = delete;
@@ -121,9 +121,21 @@ public:
     static int hex2unum(char hex);
 
 private:
-    AudioCodec();
+    constexpr AudioCodec() : M_char_to_int(charTable()) {}
 
     // Value of each byte, -1 outside the alphabet.
+    static constexpr std::array<int, 256> charTable()
+    {
+        std::array<int, 256> table{};
+        for (int& v : table) v = -1;
+        for (int v = 0; v < CHAR_SIZE; ++v) {
+            table[static_cast<unsigned char>(CHAR_SET[static_cast<std::size_t>(v)])] = v;
+        }
+        return table;
+    }
+
+    static const AudioCodec S_instance;
+
     std::array<int, 256> M_char_to_int;
 };
 
