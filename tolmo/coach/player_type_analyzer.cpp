@@ -835,9 +835,10 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
                     }
                     return bounds.power;
                 });
-                // The falling part has vanished in the rounding: it stays
-                // so for every later step, and pow is spared.
-                if (bounds.speed.falls && start_speed == bounds.speed.built_up) {
+                // The falling part has vanished in the rounding: with
+                // 0 < q < 1 it only shrinks, so it stays so for every later
+                // step, and pow is spared.
+                if (bounds.speed.falls && bounds.speed.q > 0.0 && start_speed == bounds.speed.built_up) {
                     bounds.settled_steps = std::min(bounds.settled_steps, steps);
                 }
             }
