@@ -26,13 +26,15 @@ launcher=()
 if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-for spec in "$normal:ON" "$nodebug:OFF"; do
-  dir=${spec%:*}
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_DEBUG_LOG="${spec#*:}" "${launcher[@]}" \
+# Configures and builds the benchmarks in a directory: build_bench <dir> <ON|OFF>.
+build_bench() {
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_DEBUG_LOG="$2" "${launcher[@]}" \
     > /dev/null || exit 1
-  cmake --build "$dir" -j 2 --target tolmo_bench > "$dir/debug_cost_build.log" 2>&1 \
-    || { cat "$dir/debug_cost_build.log"; exit 1; }
-done
+  cmake --build "$1" -j 2 --target tolmo_bench > "$1/debug_cost_build.log" 2>&1 \
+    || { cat "$1/debug_cost_build.log"; exit 1; }
+}
+build_bench "$normal" ON
+build_bench "$nodebug" OFF
 
 # One run of a build's benchmarks: "name floor_ratio" lines.
 run() {
