@@ -1,6 +1,10 @@
-// What the fuzz targets share: quiet output streams, the input cut into
-// lines, and the process-wide parameters put back before each input so that
-// every input is read from the same state and a finding replays alone.
+// What the fuzz targets share: the input cut into lines, and the
+// process-wide parameters put back before each input so that every input is
+// read from the same state and a finding replays alone. fuzz_support.cpp,
+// linked into every target, silences the library's output streams before
+// the first input (the error lines that bad input brings would cost more
+// than the reading itself); set TOLMO_FUZZ_VERBOSE to see them when
+// replaying one input.
 #ifndef TOLMO_FUZZ_FUZZ_SUPPORT_H
 #define TOLMO_FUZZ_FUZZ_SUPPORT_H
 
@@ -9,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,17 +26,6 @@
 
 namespace tolmo {
 namespace fuzz {
-
-// Drops what the library prints on std::cout and std::cerr: the error
-// lines that bad input brings would cost more than the reading itself. Set
-// TOLMO_FUZZ_VERBOSE to see them when replaying one input.
-inline void quietStreams()
-{
-    if (std::getenv("TOLMO_FUZZ_VERBOSE")) return;
-    std::cout.rdbuf(nullptr);
-    std::cerr.rdbuf(nullptr);
-    std::clog.rdbuf(nullptr);
-}
 
 // The input as one text (a NUL inside stays: readers must stop at it).
 inline std::string text(const std::uint8_t* data, std::size_t size)

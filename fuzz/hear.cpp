@@ -25,12 +25,6 @@ void addParsers(tolmo::CoachAudioSensor& sensor, const std::shared_ptr<tolmo::Au
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolmo::fuzz::quietStreams();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolmo::fuzz::resetParameters();

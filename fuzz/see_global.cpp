@@ -8,12 +8,6 @@
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/game_time.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolmo::fuzz::quietStreams();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto msg = tolmo::fuzz::exact(tolmo::fuzz::text(data, size));

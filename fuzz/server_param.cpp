@@ -7,12 +7,6 @@
 #include "fuzz/fuzz_support.h"
 #include "tolmo/common/server_param.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolmo::fuzz::quietStreams();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto msg = tolmo::fuzz::exact(tolmo::fuzz::text(data, size));

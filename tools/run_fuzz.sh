@@ -26,6 +26,7 @@ build=${TOLMO_FUZZ_BUILD_DIR:-build-fuzz}
 
 all_targets=()
 for source in fuzz/*.cpp; do
+  [ "$source" = fuzz/fuzz_support.cpp ] && continue  # linked into every target
   all_targets+=("$(basename "$source" .cpp)")
 done
 targets=("$@")

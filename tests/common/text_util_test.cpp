@@ -126,7 +126,6 @@ TEST(ReadDecimal, GivesWhatStrtolGives)
     }
 }
 
-
 // Bit for bit and end for end what std::from_chars gives: the plain forms
 // it takes quickly, every form it leaves to from_chars, each cut of them,
 // random garbage of digits, and many values as the server prints them.
