@@ -360,6 +360,7 @@ TEST_F(PlayerTypeAnalyzerTest, NearAGoalPostIsAPossibleCollision)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.pos.x) + ", " + std::to_string(row.pos.y));
         Game game;
+        game.substitute(7);
         const View view{kBallAtRest, {them(7, row.pos)}};
         game.start(view);
         game.show(view);
@@ -611,6 +612,21 @@ TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
         game.show(View{kBallAtRest, {row.after}});
         EXPECT_EQ(row.ruled_out, game.ruledOut(7));
     }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, OnlyOpponentsUnderAnalysisAreTested)
+{
+    // The same rush from rest by opponent 7, never substituted, and by 9,
+    // under analysis: only 9's types are ruled out.
+    Game game;
+    game.substitute(9);
+    const Vector2D apart(0.0, 20.0);
+    game.start(View{kBallAtRest, {them(7, kRest), them(9, kRest + apart)}});
+    EXPECT_EQ("", game.show(View{kBallAtRest, {them(7, kRushed, kRushedVel), them(9, kRushed + apart, kRushedVel)}})
+                      .out);
+    EXPECT_EQ(Ids{}, game.ruledOut(7));
+    EXPECT_EQ(0, game.analyzer().opponentType(7));
+    EXPECT_EQ(kRushRulesOut, game.ruledOut(9));
 }
 
 TEST_F(PlayerTypeAnalyzerTest, PlayerBackInViewIsNotComparedWithWhereHeWasBefore)

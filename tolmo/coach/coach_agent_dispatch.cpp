@@ -95,7 +95,7 @@ void CoachAgent::Impl::analyzeSeeGlobal(const char* msg)
 void CoachAgent::Impl::analyzeHear(const char* msg)
 {
     struct SenderEntry {
-        const char* prefix;
+        std::string_view prefix;
         bool whole_word;  // the sender must be the prefix exactly
         SenderAnalyzer analyzer;
     };

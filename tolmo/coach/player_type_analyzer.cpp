@@ -273,13 +273,16 @@ void PlayerTypeAnalyzer::update()
         return;
     }
 
+    // Every record's flags have one size, set here (or at construction).
     const std::size_t n = static_cast<std::size_t>(playerTypeCount());
-    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-        for (Data& d : *data) {
-            d.M_invalid_flags.resize(n, 0);
+    if (M_opponent_data[0].M_invalid_flags.size() != n || M_opponent_type_used_count.size() != n) {
+        for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+            for (Data& d : *data) {
+                d.M_invalid_flags.resize(n, 0);
+            }
         }
+        M_opponent_type_used_count.resize(n, 0);
     }
-    M_opponent_type_used_count.resize(n, 0);
 
     const long last_cycle = M_last_time.cycle();
     const bool consecutive = follows(now.cycle(), last_cycle) || follows(now.stopped(), M_last_time.stopped());
@@ -341,14 +344,6 @@ void PlayerTypeAnalyzer::reset(int unum)
     M_opponent_data[unum - 1].setUnknownType();
     M_opponent_data[unum - 1].M_steps_with_type = -1;
     logPossibleTypes(unum, "reset");
-}
-
-int PlayerTypeAnalyzer::opponentType(int unum) const
-{
-    if (!validUnum(unum)) {
-        return -1;
-    }
-    return M_opponent_data[unum - 1].type();
 }
 
 void PlayerTypeAnalyzer::updateLastData()
@@ -413,7 +408,7 @@ void PlayerTypeAnalyzer::analyze()
             continue;
         }
         Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-        if (d.M_type != -1 || d.M_maybe_referee || n <= 0) {
+        if (!d.underAnalysis() || d.M_maybe_referee || n <= 0) {
             continue;
         }
 
@@ -457,7 +452,7 @@ void PlayerTypeAnalyzer::analyze()
             const Data& d = M_opponent_data[i];
             if (event[i] != nullptr) {
                 logPossibleTypes(unum, event[i]);
-            } else if (d.M_type == -1 && ruledOutCount(d.M_invalid_flags) != ruled_before[i]) {
+            } else if (d.underAnalysis() && ruledOutCount(d.M_invalid_flags) != ruled_before[i]) {
                 logPossibleTypes(unum, "analyze");
             }
         }
@@ -467,7 +462,7 @@ void PlayerTypeAnalyzer::analyze()
 void PlayerTypeAnalyzer::ruleOutForOthers(int type)
 {
     for (Data& d : M_opponent_data) {
-        if (d.M_type == -1) {
+        if (d.underAnalysis()) {
             d.M_invalid_flags[static_cast<std::size_t>(type)] = 1;
         }
     }
@@ -605,6 +600,9 @@ void PlayerTypeAnalyzer::checkCollisions()
             continue;
         }
         Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        if (!d.underAnalysis()) {
+            continue;  // nothing of his is tested
+        }
         const Vector2D& pos = p->pos();
 
         if (pos.dist2(M_world.ballPos()) < ball_r * ball_r) {
@@ -708,8 +706,8 @@ void PlayerTypeAnalyzer::checkKick()
 
     // A lone kicker had the ball within his kickable area. Without a
     // previous position there is no distance to measure.
-    if (!ball_kicked || kickers != 1 || last_opponent == nullptr || last_opponent->M_maybe_collide
-        || !knownPosition(last_opponent->M_pos)) {
+    if (!ball_kicked || kickers != 1 || last_opponent == nullptr || !last_opponent->underAnalysis()
+        || last_opponent->M_maybe_collide || !knownPosition(last_opponent->M_pos)) {
         return;
     }
     const double dist = M_prev_ball_pos.dist(last_opponent->M_pos);
@@ -727,7 +725,8 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
             continue;
         }
         Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-        if (d.M_maybe_collide || d.M_maybe_referee || !(d.M_turned || d.M_kicked || d.M_tackle)) {
+        if (!d.underAnalysis() || d.M_maybe_collide || d.M_maybe_referee
+            || !(d.M_turned || d.M_kicked || d.M_tackle)) {
             continue;
         }
         if (!knownPosition(d.M_pos) || d.M_pos.dist2(p->pos()) < 0.0001) {
@@ -768,31 +767,12 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             continue;
         }
         Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-        if (d.M_turned || d.M_kicked || d.M_maybe_referee || d.M_tackle || d.M_maybe_collide
-            || !knownPosition(d.M_pos)) {
+        if (!d.underAnalysis() || d.M_turned || d.M_kicked || d.M_maybe_referee || d.M_tackle
+            || d.M_maybe_collide || !knownPosition(d.M_pos)) {
             continue;
         }
         if (!bounds_ready) {
-            // Every type's bounds, by id (the vector keeps its size from
-            // view to view).
-            for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
-                if (entry.first < 0) continue;
-                const std::size_t id = static_cast<std::size_t>(entry.first);
-                if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
-                const PlayerType& type = entry.second;
-                MoveBounds& bounds = M_move_bounds[id];
-                const double accel_max = withPrintedError(type.effortMax())
-                    * withPrintedError(type.dashPowerRate()) * withPrintedError(max_dash_power);
-                const SpeedBound speed = speedBound(withPrintedError(type.playerDecay()),
-                                                    withPrintedError(type.playerSpeedMax()), accel_max, r);
-                if (accel_max != bounds.accel_max || speed.q != bounds.speed.q || speed.first != bounds.speed.first
-                    || speed.built_up != bounds.speed.built_up || speed.falls != bounds.speed.falls) {
-                    bounds.settled_steps = std::numeric_limits<int>::max();
-                }
-                bounds.accel_max = accel_max;
-                bounds.speed = speed;
-                bounds.power_steps = -1;
-            }
+            updateMoveBounds(max_dash_power, r);
             bounds_ready = true;
         }
         const Vector2D move = p->pos() - d.M_pos;
@@ -847,6 +827,31 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
     }
 }
 
+void PlayerTypeAnalyzer::updateMoveBounds(double max_dash_power, double rand)
+{
+    // By type id; the vector keeps its size from view to view, and a type's
+    // bounds are worked out again only when what they are made of changed.
+    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+        if (entry.first < 0) continue;
+        const std::size_t id = static_cast<std::size_t>(entry.first);
+        if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
+        const PlayerType& type = entry.second;
+        MoveBounds& bounds = M_move_bounds[id];
+        const std::array<double, 6> made_of = {type.effortMax(),      type.dashPowerRate(), max_dash_power,
+                                               type.playerDecay(),    type.playerSpeedMax(), rand};
+        if (bounds.made_of == made_of) {
+            continue;
+        }
+        bounds.made_of = made_of;
+        bounds.accel_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
+            * withPrintedError(max_dash_power);
+        bounds.speed = speedBound(withPrintedError(type.playerDecay()), withPrintedError(type.playerSpeedMax()),
+                                  bounds.accel_max, rand);
+        bounds.power_steps = -1;
+        bounds.settled_steps = std::numeric_limits<int>::max();
+    }
+}
+
 void PlayerTypeAnalyzer::checkTurnMoment()
 {
     const ServerParam& sp = ServerParam::instance();
@@ -857,7 +862,7 @@ void PlayerTypeAnalyzer::checkTurnMoment()
             continue;
         }
         Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-        if (!d.M_turned) {
+        if (!d.underAnalysis() || !d.M_turned) {
             continue;
         }
         const double turn = angleDiffAbs(p->body().degree(), d.M_body);

@@ -59,7 +59,8 @@ public:
         bool tackle() const { return M_tackle; }
         // The referee may have moved the player, or he is off the field.
         bool maybeReferee() const { return M_maybe_referee; }
-        // The player may have collided with the ball, a player or a post.
+        // The player may have collided with the ball, a player or a post
+        // (worked out for an opponent under analysis only).
         bool maybeCollide() const { return M_maybe_collide; }
         // The player kicked or may have kicked the ball.
         bool maybeKick() const { return M_maybe_kick; }
@@ -70,10 +71,13 @@ public:
         const Vector2D& vel() const { return M_vel; }
         double body() const { return M_body; }
 
-        // Entry t is 1 when type t is ruled out.
+        // Entry t is 1 when type t is ruled out. Only the views of the
+        // player's present analysis rule types out: once his type is taken
+        // the flags stay as they were.
         const std::vector<int>& invalidFlags() const { return M_invalid_flags; }
         // 0 and above: the type taken as the player's; -1: under analysis.
         int type() const { return M_type; }
+        bool underAnalysis() const { return M_type == -1; }
 
         // Starts the analysis afresh: no type ruled out, type -1.
         void setUnknownType();
@@ -120,7 +124,10 @@ public:
     const Data& opponentData(int unum) const { return M_opponent_data[unum - 1]; }
     // The type of opponent `unum`: 0 and above when known, -1 while under
     // analysis and for a number outside 1 to 11.
-    int opponentType(int unum) const;
+    int opponentType(int unum) const
+    {
+        return 1 <= unum && unum <= 11 ? M_opponent_data[static_cast<std::size_t>(unum - 1)].type() : -1;
+    }
     // The number of opponents determined so far, by type id.
     const std::vector<int>& opponentTypeUsedCount() const { return M_opponent_type_used_count; }
 
@@ -144,6 +151,8 @@ private:
     void checkPlayerDecay();
     void checkPlayerSpeedMax();
     void checkTurnMoment();
+    // Brings M_move_bounds up to the types the set holds.
+    void updateMoveBounds(double max_dash_power, double rand);
 
     // Rules out `type` for every opponent still under analysis.
     void ruleOutForOthers(int type);
@@ -161,15 +170,21 @@ private:
     // A type's bounds of movement with the printing error, by type id: the
     // same for every player in a view, so worked out once per view.
     struct MoveBounds {
+        // The type's effort_max, dash_power_rate, the server's
+        // max_dash_power, the type's player_decay, player_speed_max and the
+        // server's player_rand that gave the bounds; NaN before the first.
+        std::array<double, 6> made_of{NOT_YET, NOT_YET, NOT_YET, NOT_YET, NOT_YET, NOT_YET};
         double accel_max = 0.0;
         SpeedBound speed{};
-        // The decay's power for a number of steps, kept for the view.
+        // The decay's power for a number of steps, kept while the bounds
+        // stay the same.
         int power_steps = -1;
         double power = 0.0;
         // From this many steps on the bound is built_up: the falling part
         // is below its rounding. Kept while the bounds stay the same.
         int settled_steps = std::numeric_limits<int>::max();
     };
+    static constexpr double NOT_YET = std::numeric_limits<double>::quiet_NaN();
     std::vector<MoveBounds> M_move_bounds;
     // Where every player is in this view and was in the previous one, for
     // the collision test (reserved for two teams).
