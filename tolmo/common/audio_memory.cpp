@@ -35,36 +35,56 @@ AudioMemory::AudioMemory() = default;
 AudioMemory::~AudioMemory() = default;
 
 template <typename Record>
-void AudioMemory::store(std::vector<Record>& list, GameTime& list_time, const Record& record,
-                        const GameTime& current)
+Record& AudioMemory::append(std::vector<Record>& list, GameTime& list_time, const GameTime& current)
 {
     if (list_time != current) {
         list.clear();  // keeps the capacity for the next cycle
     } else if (list.size() >= MAX_RECORDS_PER_TIME) {
         list.erase(list.begin());  // the newest items count most
     }
-    list.push_back(record);
     list_time = current;
     M_time = current;
+    return list.emplace_back();
 }
 
-void AudioMemory::addPlayer(const Player& player, const GameTime& current)
+// The record is written field by field where it is kept: a whole record put
+// together by the caller and copied in would be read back, in wide loads,
+// right after its fields were written one by one, and the processor stalls
+// on such loads.
+void AudioMemory::addPlayer(int sender, int unum, const Vector2D& pos, double body, double stamina,
+                            const GameTime& current)
 {
-    store(M_player, M_player_time, player, current);
-    M_player_record.push_back(PlayerRecord::value_type(current, player));
+    Player& player = append(M_player, M_player_time, current);
+    player.sender = sender;
+    player.unum = unum;
+    player.pos = pos;
+    player.body = body;
+    player.stamina = stamina;
+    PlayerRecord::value_type& entry = M_player_record.append();
+    entry.first = current;
+    entry.second.sender = sender;
+    entry.second.unum = unum;
+    entry.second.pos = pos;
+    entry.second.body = body;
+    entry.second.stamina = stamina;
 }
 
 void AudioMemory::PlayerRecord::push_back(const value_type& entry)
 {
+    append() = entry;
+}
+
+AudioMemory::PlayerRecord::value_type& AudioMemory::PlayerRecord::append()
+{
     if (M_size < MAX_PLAYER_RECORD) {
         std::size_t at = M_first + M_size;
         if (at >= MAX_PLAYER_RECORD) at -= MAX_PLAYER_RECORD;
-        M_items[at] = entry;
         ++M_size;
-        return;
+        return M_items[at];
     }
-    M_items[M_first] = entry;  // overwrites the oldest
+    value_type& oldest = M_items[M_first];  // overwritten
     if (++M_first == MAX_PLAYER_RECORD) M_first = 0;
+    return oldest;
 }
 
 void AudioMemory::setBall(int sender, const Vector2D& pos, const Vector2D& vel,
@@ -73,7 +93,7 @@ void AudioMemory::setBall(int sender, const Vector2D& pos, const Vector2D& vel,
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard ball: sender=%d pos=(%.3f, %.3f) vel=(%.2f, %.2f)",
                  sender, pos.x, pos.y, vel.x, vel.y);
-    store(M_ball, M_ball_time, Ball{ sender, pos, vel }, current);
+    append(M_ball, M_ball_time, current) = Ball{ sender, pos, vel };
 }
 
 void AudioMemory::setPass(int sender, int receiver, const Vector2D& pos, const GameTime& current)
@@ -81,7 +101,7 @@ void AudioMemory::setPass(int sender, int receiver, const Vector2D& pos, const G
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard pass: sender=%d receiver=%d, pos=(%.2f, %.2f)",
                  sender, receiver, pos.x, pos.y);
-    store(M_pass, M_pass_time, Pass{ sender, receiver, pos }, current);
+    append(M_pass, M_pass_time, current) = Pass{ sender, receiver, pos };
 }
 
 void AudioMemory::setIntercept(int sender, int unum, int cycle, const GameTime& current)
@@ -91,13 +111,12 @@ void AudioMemory::setIntercept(int sender, int unum, int cycle, const GameTime& 
         dlog.addText(Logger::WORLD,
                      "audio_memory.cpp: set heard opponent intercept: sender=%d unum=%d cycle=%d",
                      sender, unum, cycle);
-        store(M_opp_intercept, M_opp_intercept_time, OppIntercept{ sender, unum - 11, count },
-              current);
+        append(M_opp_intercept, M_opp_intercept_time, current) = OppIntercept{ sender, unum - 11, count };
     } else {
         dlog.addText(Logger::WORLD,
                      "audio_memory.cpp: set heard teammate intercept: sender=%d unum=%d cycle=%d",
                      sender, unum, cycle);
-        store(M_our_intercept, M_our_intercept_time, OurIntercept{ sender, unum, count }, current);
+        append(M_our_intercept, M_our_intercept_time, current) = OurIntercept{ sender, unum, count };
     }
 }
 
@@ -107,7 +126,7 @@ void AudioMemory::setOpponentGoalie(int sender, const Vector2D& pos, const Angle
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard goalie: sender=%d pos=(%.2f, %.2f) body=%.1f",
                  sender, pos.x, pos.y, body.degree());
-    store(M_goalie, M_goalie_time, Goalie{ sender, pos, body }, current);
+    append(M_goalie, M_goalie_time, current) = Goalie{ sender, pos, body };
 }
 
 void AudioMemory::setPlayer(int sender, int unum, const Vector2D& pos, const GameTime& current)
@@ -115,7 +134,7 @@ void AudioMemory::setPlayer(int sender, int unum, const Vector2D& pos, const Gam
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard player. sender=%d unum=%d pos=(%.2f, %.2f) no body",
                  sender, unum, pos.x, pos.y);
-    addPlayer(Player{ sender, unum, pos, -360.0, -1.0 }, current);
+    addPlayer(sender, unum, pos, -360.0, -1.0, current);
 }
 
 void AudioMemory::setPlayer(int sender, int unum, const Vector2D& pos, const double& body,
@@ -124,27 +143,27 @@ void AudioMemory::setPlayer(int sender, int unum, const Vector2D& pos, const dou
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard player. sender=%d unum=%d pos=(%.2f, %.2f) body=%.1f",
                  sender, unum, pos.x, pos.y, body);
-    addPlayer(Player{ sender, unum, pos, body, stamina }, current);
+    addPlayer(sender, unum, pos, body, stamina, current);
 }
 
 void AudioMemory::setOffsideLine(int sender, double x, const GameTime& current)
 {
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard offside line. sender=%d x=%.1f",
                  sender, x);
-    store(M_offside_line, M_offside_line_time, OffsideLine{ sender, x }, current);
+    append(M_offside_line, M_offside_line_time, current) = OffsideLine{ sender, x };
 }
 
 void AudioMemory::setDefenseLine(int sender, double x, const GameTime& current)
 {
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard defense line. sender=%d x=%.1f",
                  sender, x);
-    store(M_defense_line, M_defense_line_time, DefenseLine{ sender, x }, current);
+    append(M_defense_line, M_defense_line_time, current) = DefenseLine{ sender, x };
 }
 
 void AudioMemory::setWaitRequest(int sender, const GameTime& current)
 {
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard wait request. sender=%d", sender);
-    store(M_wait_request, M_wait_request_time, WaitRequest{ sender }, current);
+    append(M_wait_request, M_wait_request_time, current) = WaitRequest{ sender };
 }
 
 void AudioMemory::setPassRequest(int sender, const Vector2D& pos, const GameTime& current)
@@ -152,7 +171,7 @@ void AudioMemory::setPassRequest(int sender, const Vector2D& pos, const GameTime
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard pass request. sender=%d pos=(%.1f %.1f)",
                  sender, pos.x, pos.y);
-    store(M_pass_request, M_pass_request_time, PassRequest{ sender, pos }, current);
+    append(M_pass_request, M_pass_request_time, current) = PassRequest{ sender, pos };
 }
 
 void AudioMemory::setRunRequest(int sender, int runner, const Vector2D& pos,
@@ -161,21 +180,21 @@ void AudioMemory::setRunRequest(int sender, int runner, const Vector2D& pos,
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard run request. sender=%d runner=%d pos=(%.1f %.1f)",
                  sender, runner, pos.x, pos.y);
-    store(M_run_request, M_run_request_time, RunRequest{ sender, runner, pos }, current);
+    append(M_run_request, M_run_request_time, current) = RunRequest{ sender, runner, pos };
 }
 
 void AudioMemory::setStamina(int sender, double rate, const GameTime& current)
 {
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard stamina. sender=%d rate=%.3f",
                  sender, rate);
-    store(M_stamina, M_stamina_time, Stamina{ sender, rate }, current);
+    append(M_stamina, M_stamina_time, current) = Stamina{ sender, rate };
 }
 
 void AudioMemory::setRecovery(int sender, double rate, const GameTime& current)
 {
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard recovery. sender=%d rate=%.3f",
                  sender, rate);
-    store(M_recovery, M_recovery_time, Recovery{ sender, rate }, current);
+    append(M_recovery, M_recovery_time, current) = Recovery{ sender, rate };
 }
 
 void AudioMemory::setDribbleTarget(int sender, const Vector2D& pos, int count,
@@ -184,7 +203,7 @@ void AudioMemory::setDribbleTarget(int sender, const Vector2D& pos, int count,
     dlog.addText(Logger::WORLD,
                  "audio_memory.cpp: set heard dribble target. sender=%d target=(%.1f %.1f) count=%d",
                  sender, pos.x, pos.y, count);
-    store(M_dribble, M_dribble_time, Dribble{ sender, pos, count }, current);
+    append(M_dribble, M_dribble_time, current) = Dribble{ sender, pos, count };
 }
 
 void AudioMemory::setFreeMessage(int sender, const std::string& message, const GameTime& current)
@@ -193,7 +212,7 @@ void AudioMemory::setFreeMessage(int sender, const std::string& message, const G
                  static_cast<int>(message.size()));
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard free message. sender=%d message=[%s]",
                  sender, message.c_str());
-    store(M_free_message, M_free_message_time, FreeMessage{ sender, message }, current);
+    append(M_free_message, M_free_message_time, current) = FreeMessage{ sender, message };
 }
 
 std::ostream& AudioMemory::printDebug(std::ostream& os) const

@@ -164,6 +164,11 @@ public:
         void push_back(const value_type& entry);
 
     private:
+        friend class AudioMemory;
+
+        // The entry to write next, as push_back would place it.
+        value_type& append();
+
         std::array<value_type, MAX_PLAYER_RECORD> M_items{};
         std::size_t M_first = 0;
         std::size_t M_size = 0;
@@ -246,12 +251,12 @@ public:
     const PlayerRecord& playerRecord() const { return M_player_record; }
 
 private:
-    // Forgets the kind's records when they were heard at another time, adds
-    // the new one and stamps the kind and the memory with `current`.
+    // Forgets the kind's records when they were heard at another time,
+    // stamps the kind and the memory with `current` and gives a new record
+    // at the end, to be filled in.
     template <typename Record>
-    void store(std::vector<Record>& list, GameTime& list_time, const Record& record,
-               const GameTime& current);
-    void addPlayer(const Player& player, const GameTime& current);
+    Record& append(std::vector<Record>& list, GameTime& list_time, const GameTime& current);
+    void addPlayer(int sender, int unum, const Vector2D& pos, double body, double stamina, const GameTime& current);
 
     std::vector<Ball> M_ball;
     GameTime M_ball_time;
