@@ -26,17 +26,11 @@ namespace {
 // enough that the clock's arithmetic on it cannot overflow.
 constexpr long MAX_CYCLE = 10000000;
 
-// Reads "(" WORD CYCLE: a word of at most 15 characters and a decimal cycle
-// from 0 to MAX_CYCLE, and sets *rest past the cycle. False for anything
-// else, a number out of range included.
-bool readCycle(const char* msg, long* cycle, const char** rest)
+// Reads a decimal cycle from 0 to MAX_CYCLE after any blanks at `number`,
+// and sets *rest past it. False for anything else, a number out of range
+// included.
+bool readCycle(const char* number, long* cycle, const char** rest)
 {
-    std::string_view word;
-    TextScanner scan(msg);
-    if (!scan.literal("(").word(&word, 15).ok()) {
-        return false;
-    }
-    const char* number = scan.position();
     const char* end = nullptr;
     long value = -1;
     // Out of range the value is clamped, and then beyond the limits.
@@ -50,11 +44,11 @@ bool readCycle(const char* msg, long* cycle, const char** rest)
 
 }  // namespace
 
-bool CoachAgent::Impl::analyzeCycle(const char* msg, bool by_see_global, const char** rest)
+bool CoachAgent::Impl::analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest)
 {
     long cycle = 0;
-    const char* end = msg;
-    if (!readCycle(msg, &cycle, &end)) {
+    const char* end = number;
+    if (!readCycle(number, &cycle, &end)) {
         std::cerr << config().teamName() << " coach:" << world().time()
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;

@@ -30,8 +30,8 @@ SideID sideOf(char c)
 void CoachAgent::parse(const char* msg)
 {
     static const Impl::MessageEntry MESSAGES[] = {
-        {"(see_global ", &Impl::analyzeSeeGlobal},
-        {"(hear ", &Impl::analyzeHear},
+        {Impl::SEE_GLOBAL_HEAD, &Impl::analyzeSeeGlobal},
+        {Impl::HEAR_HEAD, &Impl::analyzeHear},
         {"(think)", &Impl::analyzeThink},
         {"(change_player_type ", &Impl::analyzeChangePlayerType},
         {"(clang ", &Impl::analyzeClang},
@@ -78,7 +78,7 @@ void CoachAgent::Impl::printReceivedOK(const char* msg) const
 
 void CoachAgent::Impl::analyzeSeeGlobal(const char* msg)
 {
-    if (!analyzeCycle(msg, true)) {
+    if (!analyzeCycle(msg, msg + std::char_traits<char>::length(SEE_GLOBAL_HEAD), true)) {
         return;
     }
     M_visual_sensor.parse(msg, config().version(), M_current_time);
@@ -104,9 +104,9 @@ void CoachAgent::Impl::analyzeHear(const char* msg)
         {"(p", false, &Impl::analyzeHearPlayer},
     };
 
-    // The text begins with "(hear ": the sender follows the cycle.
+    // The text begins with the head: the sender follows the cycle.
     const char* rest = msg;
-    if (!analyzeCycle(msg, false, &rest)) {
+    if (!analyzeCycle(msg, msg + std::char_traits<char>::length(HEAR_HEAD), false, &rest)) {
         return;
     }
     std::string_view sender;

@@ -115,10 +115,16 @@ public:
 
     // --- the clock (coach_agent_clock.cpp)
 
-    // Reads the cycle number of a see_global or hear message and advances
-    // the clock; false (with the error line) drops the message. If rest is
+    // The heads of the two messages that carry the time, as the dispatch
+    // matches them.
+    static constexpr const char* SEE_GLOBAL_HEAD = "(see_global ";
+    static constexpr const char* HEAR_HEAD = "(hear ";
+
+    // Reads the cycle number of a see_global or hear message, which begins
+    // at `number` (past the head the dispatch matched), and advances the
+    // clock; false (with the error line) drops the message. If rest is
     // given, it is set past the cycle number.
-    bool analyzeCycle(const char* msg, bool by_see_global, const char** rest = nullptr);
+    bool analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest = nullptr);
     void updateCurrentTime(long cycle, bool by_see_global);
     void updateServerStatus();
     // The end of a decision: this cycle's drawings go to the debug server

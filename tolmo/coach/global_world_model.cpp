@@ -339,17 +339,31 @@ void GlobalWorldModel::updatePlayerType()
     M_player_type_analyzer.update();
 
     int* const their_types = typeTable(theirSide());
+    bool changed = false;
     for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
         const int type = M_player_type_analyzer.opponentType(unum);
-        if (type != -1) {
+        if (type != -1 && their_types[unum - 1] != type) {
             their_types[unum - 1] = type;
+            changed = true;
         }
     }
-    updatePlayerTypeUsedCount(theirSide());
+    // The counts follow every other change of the table where it is made;
+    // the count of types the server offers may have changed too.
+    const std::vector<int>& used = theirSide() == LEFT ? M_player_type_used_count_left
+                                                       : M_player_type_used_count_right;
+    if (changed || used.size() != playerTypeCountSlots()) {
+        updatePlayerTypeUsedCount(theirSide());
+    }
 
     for (GlobalPlayerObject& p : M_players) {
         p.setPlayerType(typeIdOf(p.side(), p.unum()));
     }
+}
+
+std::size_t GlobalWorldModel::playerTypeCountSlots()
+{
+    const int player_types = std::min(PlayerParam::instance().playerTypes(), MAX_PLAYER_TYPES);
+    return static_cast<std::size_t>(std::max(0, player_types));
 }
 
 void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
@@ -360,8 +374,7 @@ void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
 
     // Room for MAX_PLAYER_TYPES was reserved at construction: no view
     // allocates here.
-    const int player_types = std::min(PlayerParam::instance().playerTypes(), MAX_PLAYER_TYPES);
-    used.assign(static_cast<std::size_t>(std::max(0, player_types)), 0);
+    used.assign(playerTypeCountSlots(), 0);
     for (int i = 0; i < MAX_PLAYER; ++i) {
         // Ids stored under an earlier, larger player_types are not counted.
         if (0 <= types[i] && static_cast<std::size_t>(types[i]) < used.size()) {

@@ -174,6 +174,9 @@ private:
 
     // Recounts the players of each type of one side.
     void updatePlayerTypeUsedCount(SideID side);
+    // The entries of a used-count list: player_types, within 0 to
+    // MAX_PLAYER_TYPES.
+    static std::size_t playerTypeCountSlots();
     GlobalPlayerObject* findPlayer(SideID side, int unum);
     // Marks the card on the record in view and in the side's table.
     void setCard(SideID side, int unum, GlobalPlayerObject::Card card);
