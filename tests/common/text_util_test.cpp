@@ -146,6 +146,18 @@ TEST(ReadDecimalDouble, GivesWhatFromCharsGives)
         std::snprintf(buf, sizeof(buf), i % 2 ? "%.6f" : "%.4g", any(rng));
         texts.push_back(buf);
     }
+    // Small and large values in the server's form, with exponents.
+    std::uniform_real_distribution<double> power(-30.0, 30.0);
+    const char* const exponent_forms[] = {"%g", "%.15g", "%.3E", "%.0e"};
+    for (int i = 0; i < 20000; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof(buf), exponent_forms[i % 4], any(rng) * std::pow(10.0, power(rng)));
+        texts.push_back(buf);
+    }
+    for (const char* text : {"8.75125e-05", "-5.46291e-06", "1e22", "1e23", "1e-22", "1e-23", "1.5e+06",
+                             "1e", "1e+", "1e-", "1e0005", "1.e5", "123456789012345e-22", "5e-324", "2E3x"}) {
+        texts.push_back(text);
+    }
 
     for (const std::string& text : texts) {
         for (std::size_t cut = 0; cut <= text.size(); ++cut) {

@@ -99,25 +99,28 @@ inline bool readDecimal(const char* p, const char** end, long* value)
 }
 
 // std::from_chars(first, last, value) for a double, with the same result
-// bit for bit and the same end, but quicker on the plain form the server
-// writes ("-12.3456"): up to 15 significant digits with at most 22 after
-// the point are exact as an integer over a power of ten, and one IEEE
-// division rounds that correctly, as from_chars does. Every other form
-// (an exponent, more digits, "inf", "5.", ".5") is left to from_chars.
+// bit for bit and the same end, but quicker on the forms the server writes
+// ("-12.3456", "8.75125e-05"): up to 15 significant digits are exact as an
+// integer, and so is a power of ten up to 1e22; one IEEE division or
+// multiplication of the two rounds the value correctly, as from_chars does.
+// Every other form (more digits, a larger scale, "inf", "5.", ".5", an
+// exponent of more than three digits) is left to from_chars.
 inline std::from_chars_result readDecimalDouble(const char* first, const char* last, double& value)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr int kMaxDigits = 15;
-    constexpr int kMaxFraction = 22;
+    constexpr int kMaxScale = 22;
+    constexpr int kMaxExponentDigits = 3;
+    const auto is_digit = [](char c) { return '0' <= c && c <= '9'; };
     const char* p = first;
     const bool negative = p != last && *p == '-';
     if (negative) ++p;
     std::uint64_t mantissa = 0;
     int digits = 0;
     const char* const int_begin = p;
-    while (p != last && '0' <= *p && *p <= '9') {
+    while (p != last && is_digit(*p)) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         ++digits;
         ++p;
@@ -127,18 +130,38 @@ inline std::from_chars_result readDecimalDouble(const char* first, const char* l
     if (plain && p != last && *p == '.') {
         ++p;
         const char* const frac_begin = p;
-        while (p != last && '0' <= *p && *p <= '9' && digits < kMaxDigits + 1) {
+        while (p != last && is_digit(*p) && digits < kMaxDigits + 1) {
             mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
             ++digits;
             ++p;
         }
         fraction = static_cast<int>(p - frac_begin);
-        plain = fraction > 0 && digits <= kMaxDigits && fraction <= kMaxFraction;
+        plain = fraction > 0 && digits <= kMaxDigits;
     }
-    if (!plain || (p != last && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E'))) {
+    // The power of ten the mantissa is scaled by: minus the digits after
+    // the point, plus a well-formed exponent.
+    int scale = -fraction;
+    if (plain && p != last && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool exp_negative = q != last && *q == '-';
+        if (q != last && (*q == '-' || *q == '+')) ++q;
+        const char* const exp_begin = q;
+        int exponent = 0;
+        while (q != last && is_digit(*q) && q - exp_begin < kMaxExponentDigits) {
+            exponent = exponent * 10 + (*q - '0');
+            ++q;
+        }
+        // No digit: the number ends before the 'e'; too many: left to
+        // from_chars.
+        plain = q != exp_begin && !(q != last && is_digit(*q));
+        scale += exp_negative ? -exponent : exponent;
+        p = q;
+    }
+    if (!plain || scale < -kMaxScale || scale > kMaxScale || (p != last && is_digit(*p))) {
         return std::from_chars(first, last, value);
     }
-    const double magnitude = static_cast<double>(mantissa) / kPowers[fraction];
+    const double exact = static_cast<double>(mantissa);
+    const double magnitude = scale < 0 ? exact / kPowers[-scale] : exact * kPowers[scale];
     value = negative ? -magnitude : magnitude;
     return {p, std::errc()};
 }
