@@ -2,8 +2,11 @@
 // process: cycles per second, how many times faster than the real game (100
 // ms per cycle), and the ratio of the process's CPU time to the floor of
 // reading that log from its file and converting its numbers. Besides the two
-// recorded games, a 6000-cycle game made of laps of the first, and 6000
-// cycles of views of all 22 players.
+// recorded games, a 6000-cycle game made of laps of the first; 6000 cycles
+// of views of all 22 players standing still, every opponent under analysis
+// to the end; and a whole 6000-cycle game of 22 players against sim_server,
+// every opponent substituted at the kick-off and some later, as the coach
+// recorded it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +28,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/game_input.h"
+#ifdef TOLMO_BENCH_SIM_GAME
+#include "tools/type_accuracy/game_plan.h"
+#include "tools/type_accuracy/game_runner.h"
+#endif
 
 extern char** environ;
 
@@ -33,7 +41,7 @@ using tolmo::bench::GameLaps;
 
 struct Replay {
     const char* name;
-    const char* game;
+    const char* game;  // null: a game played against sim_server
     long laps;  // 0: the recorded game as it is
     long full_views;  // > 0: the game's start, then this many cycles of views of all 22 players
 };
@@ -43,6 +51,7 @@ const Replay kReplays[] = {
     {"game_penalty", "game_penalty_received.txt", 0, 0},
     {"game_200_cycles_x30", "game_200_cycles_received.txt", 30, 0},
     {"full_views_6000", "game_200_cycles_received.txt", 0, 6000},
+    {"sim_game_6000", nullptr, 0, 0},
 };
 
 // A directory of its own under /tmp, removed with what it holds.
@@ -55,10 +64,8 @@ public:
     }
     ~TempDir()
     {
-        if (M_path.empty()) return;
-        const std::string log = M_path + "/" + tolmo::bench::kOurTeam + "-coach.ocl";
-        ::unlink(log.c_str());
-        ::rmdir(M_path.c_str());
+        std::error_code error;
+        if (!M_path.empty()) std::filesystem::remove_all(M_path, error);
     }
     const std::string& path() const { return M_path; }
 
@@ -66,10 +73,63 @@ private:
     std::string M_path;
 };
 
+// The cycles of a log: one past the last view's.
+long cyclesOf(const std::string& text)
+{
+    long last = 0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        long c = 0;
+        if (std::sscanf(line.c_str(), "(see_global %ld", &c) == 1) last = c;
+    }
+    return last + 1;
+}
+
+// A whole game against sim_server, as the coach recorded it (the offline
+// log it writes while playing); empty if it could not be played.
+std::string simGameLog()
+{
+#ifdef TOLMO_BENCH_SIM_GAME
+    TempDir work;
+    tolmo::accuracy::PlanSettings plan_settings;  // 6000 cycles, 18 types
+    tolmo::accuracy::RunSettings run;
+    run.sim_server = std::string(TOLMO_BENCH_BINARY_DIR) + "/sim_server";
+    run.coach = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
+    run.work_dir = work.path();
+    run.coach_options = {"--offline_logging"};
+    const tolmo::accuracy::GameResult result = tolmo::accuracy::playGame(run, tolmo::accuracy::planGame(plan_settings, 0));
+    if (!result.ok) {
+        std::fprintf(stderr, "the game against sim_server failed: %s\n", result.error.c_str());
+        return std::string();
+    }
+    std::ifstream in(result.dir + "/" + tolmo::accuracy::kTeamName + "-coach.ocl");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+#else
+    return std::string();
+#endif
+}
+
+const char* teamOf(const Replay& replay)
+{
+#ifdef TOLMO_BENCH_SIM_GAME
+    if (replay.game == nullptr) return tolmo::accuracy::kTeamName;
+#endif
+    (void)replay;
+    return tolmo::bench::kOurTeam;
+}
+
 // The text of the log and its cycles.
 std::string logText(const Replay& replay, long* cycles)
 {
     std::string text;
+    if (replay.game == nullptr) {
+        text = simGameLog();
+        *cycles = cyclesOf(text);
+        return text;
+    }
     if (replay.full_views > 0) {
         GameLaps game(replay.game);
         for (const std::string& line : game.startUp()) text += line + '\n';
@@ -80,13 +140,8 @@ std::string logText(const Replay& replay, long* cycles)
         return text;
     }
     if (replay.laps == 0) {
-        long last = 0;
-        for (const std::string& line : tolmo::bench::dataLines(replay.game)) {
-            text += line + '\n';
-            long c = 0;
-            if (std::sscanf(line.c_str(), "(see_global %ld", &c) == 1) last = c;
-        }
-        *cycles = last + 1;
+        for (const std::string& line : tolmo::bench::dataLines(replay.game)) text += line + '\n';
+        *cycles = cyclesOf(text);
         return text;
     }
     GameLaps game(replay.game);
@@ -125,11 +180,11 @@ double fileFloorNanos(const std::string& path)
 }
 
 // Runs the coach on the log; false if it could not be run or failed.
-bool runCoach(const std::string& dir, double* wall_ns, double* cpu_ns)
+bool runCoach(const std::string& dir, const char* team, double* wall_ns, double* cpu_ns)
 {
     const std::string program = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
-    const char* argv[] = {program.c_str(), "--offline_client_mode", "--team_name", tolmo::bench::kOurTeam,
-                          "--log_dir",      dir.c_str(),            nullptr};
+    const char* argv[] = {program.c_str(), "--offline_client_mode", "--team_name", team, "--log_dir", dir.c_str(),
+                          nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -153,10 +208,15 @@ void BM_ReplayProcess(benchmark::State& state)
     const Replay& replay = kReplays[state.range(0)];
     TempDir dir;
     long cycles = 0;
-    const std::string log = dir.path() + "/" + tolmo::bench::kOurTeam + "-coach.ocl";
+    const std::string log = dir.path() + "/" + teamOf(replay) + "-coach.ocl";
     {
+        const std::string text = logText(replay, &cycles);
+        if (text.empty()) {
+            state.SkipWithError("no log to replay");
+            return;
+        }
         std::ofstream out(log);
-        out << logText(replay, &cycles);
+        out << text;
     }
     // Each run is compared with the floor read right before it (the best of
     // three passes), so that both see the same state of a shared machine;
@@ -171,7 +231,7 @@ void BM_ReplayProcess(benchmark::State& state)
         }
         double w = 0.0;
         double c = 0.0;
-        if (!runCoach(dir.path(), &w, &c)) {
+        if (!runCoach(dir.path(), teamOf(replay), &w, &c)) {
             state.SkipWithError("the coach did not replay the log");
             return;
         }
@@ -187,6 +247,6 @@ void BM_ReplayProcess(benchmark::State& state)
     state.counters["floor_ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
     state.SetLabel(replay.name);
 }
-BENCHMARK(BM_ReplayProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayProcess)->DenseRange(0, 4)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

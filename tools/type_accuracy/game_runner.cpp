@@ -21,8 +21,6 @@ using tools::readFile;
 using tools::writeFile;
 using Clock = ChildProcess::Clock;
 
-// The coach's team name in every game: its output lines and log file carry it.
-constexpr const char* kTeamName = "Accuracy";
 constexpr int kPortWaitMs = 10000;
 constexpr int kServerEndSeconds = 5;
 
@@ -64,9 +62,10 @@ GameResult playGame(const RunSettings& settings, const GamePlan& plan)
         return result;
     }
 
-    const std::vector<std::string> coach_args = {
+    std::vector<std::string> coach_args = {
         settings.coach, "--host", "127.0.0.1", "--port", std::to_string(port), "--team_name", kTeamName,
         "--log_dir", dir, "--debug", "--debug_analyzer"};
+    coach_args.insert(coach_args.end(), settings.coach_options.begin(), settings.coach_options.end());
     ChildProcess coach(coach_args, dir + "/coach.out", dir + "/coach.err");
     if (!coach.started()) {
         result.error = coach.startError();

@@ -14,11 +14,16 @@
 namespace tolmo {
 namespace accuracy {
 
+// The coach's team name in every game: its output lines and log files
+// carry it.
+constexpr const char* kTeamName = "Accuracy";
+
 struct RunSettings {
     std::string sim_server;  // path of the sim_server program
     std::string coach;       // path of the coach program
     std::string work_dir;    // each game gets its own folder in it
     int time_limit_s = 0;    // of each game; 0: from its length
+    std::vector<std::string> coach_options;  // added to the coach's command line
 };
 
 struct GameResult {
