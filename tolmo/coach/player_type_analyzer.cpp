@@ -775,6 +775,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             updateMoveBounds(max_dash_power, r);
             bounds_ready = true;
         }
+        const int steps = d.M_steps_with_type;
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
         const double move_error = std::hypot(printedError(p->pos().x) + printedError(d.M_pos.x),
@@ -794,7 +795,10 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         const double seen_speed = d.M_vel.r() + prev_vel_error;
         // The word of a substitution may come a step before the new type
         // plays: the steps counted start with the first view after it.
-        const int steps = d.M_steps_with_type;
+        if (M_loosest.usable && steps >= M_loosest.from_steps && !(dash_needed > M_loosest.accel_max)
+            && !(d_move > (1.0 + r) * M_loosest.reach + move_error)) {
+            continue;  // within the loosest bounds: no type is ruled out
+        }
         ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
             MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(type.id())];
             const double a_max = bounds.accel_max;
@@ -850,6 +854,41 @@ void PlayerTypeAnalyzer::updateMoveBounds(double max_dash_power, double rand)
         bounds.power_steps = -1;
         bounds.settled_steps = std::numeric_limits<int>::max();
     }
+    updateLoosestBounds(rand);
+}
+
+void PlayerTypeAnalyzer::updateLoosestBounds(double rand)
+{
+    // Once a player's steps with his type are past every type's settled
+    // steps (and at least 1), a type is ruled out by the speed test when
+    //   dash_needed > accel_max  or  d_move > (1 + r)(accel_max + s) + e
+    // with s its settled bound (built_up when it falls, first when not).
+    // Both sides are computed with rounding that keeps their order, so if
+    // neither holds for the smallest accel_max and the smallest
+    // accel_max + s, it holds for no type. Not finite values and a negative
+    // 1 + r leave the test to every type.
+    Loosest loosest;
+    loosest.usable = 1.0 + rand >= 0.0;
+    loosest.from_steps = 1;
+    bool first = true;
+    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+        if (entry.first < 0) continue;
+        const MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(entry.first)];
+        const double settled = bounds.speed.falls ? bounds.speed.built_up : bounds.speed.first;
+        const double reach = bounds.accel_max + settled;
+        if (!std::isfinite(bounds.accel_max) || !std::isfinite(reach)) {
+            loosest.usable = false;
+            break;
+        }
+        if (bounds.speed.falls) {
+            loosest.from_steps = std::max(loosest.from_steps, bounds.settled_steps);
+        }
+        loosest.accel_max = first ? bounds.accel_max : std::min(loosest.accel_max, bounds.accel_max);
+        loosest.reach = first ? reach : std::min(loosest.reach, reach);
+        first = false;
+    }
+    if (first) loosest.usable = false;  // no type at all
+    M_loosest = loosest;
 }
 
 void PlayerTypeAnalyzer::checkTurnMoment()

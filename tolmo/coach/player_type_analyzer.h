@@ -151,8 +151,10 @@ private:
     void checkPlayerDecay();
     void checkPlayerSpeedMax();
     void checkTurnMoment();
-    // Brings M_move_bounds up to the types the set holds.
+    // Brings M_move_bounds up to the types the set holds, and M_loosest
+    // with them.
     void updateMoveBounds(double max_dash_power, double rand);
+    void updateLoosestBounds(double rand);
 
     // Rules out `type` for every opponent still under analysis.
     void ruleOutForOthers(int type);
@@ -186,6 +188,15 @@ private:
     };
     static constexpr double NOT_YET = std::numeric_limits<double>::quiet_NaN();
     std::vector<MoveBounds> M_move_bounds;
+    // The loosest of the types' speed tests, for a player whose steps with
+    // his type are at least from_steps: a move within it rules out no type.
+    struct Loosest {
+        bool usable = false;
+        int from_steps = std::numeric_limits<int>::max();
+        double accel_max = 0.0;  // the smallest of the types'
+        double reach = 0.0;      // the smallest accel_max + settled speed bound
+    };
+    Loosest M_loosest;
     // Where every player is in this view and was in the previous one, for
     // the collision test (reserved for two teams).
     std::vector<std::pair<Vector2D, const GlobalPlayerObject*>> M_places_now;
