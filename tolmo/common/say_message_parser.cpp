@@ -50,6 +50,12 @@ int checkFrame(const char* msg, char header, int length, ReportShort report_shor
 // The fields of a mixed-radix number, least significant first. The
 // decoded numbers are never negative: they are taken apart unsigned, which
 // spares the sign corrections of signed division.
+//
+// Each field is taken from the whole value over the product of the radices
+// before it, not from what the field before left: the divisors are
+// constants once the calls are inlined, and the fields do not wait on one
+// another. The radices of one item multiply to less than 74^10, well
+// within 64 bits.
 class Fields {
 public:
     explicit Fields(std::int64_t value) : M_value(static_cast<std::uint64_t>(value)) {}
@@ -57,16 +63,17 @@ public:
     // The next field, an index below `radix`.
     int next(unsigned radix)
     {
-        const int i = static_cast<int>(M_value % radix);
-        M_value /= radix;
-        return i;
+        const std::uint64_t above = M_value / M_divisor;
+        M_divisor *= radix;
+        return static_cast<int>(above % radix);
     }
 
     // What is left, without a final modulo.
-    std::int64_t rest() const { return static_cast<std::int64_t>(M_value); }
+    std::int64_t rest() const { return static_cast<std::int64_t>(M_value / M_divisor); }
 
 private:
     std::uint64_t M_value;
+    std::uint64_t M_divisor = 1;
 };
 
 // A player as the P, Q, R and e items pack it: (109: y), (168: x), (22: number).
@@ -75,7 +82,7 @@ struct PlainPlayer {
     Vector2D pos;
 };
 
-PlainPlayer nextPlainPlayer(Fields& f)
+[[gnu::always_inline]] inline PlainPlayer nextPlainPlayer(Fields& f)
 {
     PlainPlayer p;
     p.pos.y = f.next(109) * 0.63 - 34.0;
@@ -91,7 +98,7 @@ struct GoalieFields {
     double body;
 };
 
-GoalieFields nextGoalie(Fields& f, double x_offset)
+[[gnu::always_inline]] inline GoalieFields nextGoalie(Fields& f, double x_offset)
 {
     GoalieFields g;
     g.body = AngleDeg::normalize(f.next(360) - 180.0);
@@ -107,7 +114,7 @@ struct BodyPlayer {
     double body;
 };
 
-BodyPlayer readBodyPlayer(std::int64_t value)
+[[gnu::always_inline]] inline BodyPlayer readBodyPlayer(std::int64_t value)
 {
     Fields f(value);
     BodyPlayer p;
