@@ -1,7 +1,8 @@
 // The offline replay of a whole recorded game by the coach program, as a
 // process: cycles per second, how many times faster than the real game (100
 // ms per cycle), and the ratio of the process's CPU time to the floor of
-// reading that log from its file and converting its numbers. Besides the two
+// reading that log from its file and converting its numbers, also without
+// the program's start and end (timed on an empty log). Besides the two
 // recorded games, a 6000-cycle game made of laps of the first; 6000 cycles
 // of views of all 22 players standing still, every opponent under analysis
 // to the end; and a whole 6000-cycle game of 22 players against sim_server,
@@ -223,6 +224,11 @@ void BM_ReplayProcess(benchmark::State& state)
     // the ratio given is the median of the runs'.
     std::vector<double> ratios;
     double wall = 0.0;
+    // The start and end of the program alone, whatever the log: the same
+    // coach on an empty log, run beside every replay.
+    TempDir empty_dir;
+    std::ofstream(empty_dir.path() + "/" + teamOf(replay) + "-coach.ocl");
+    std::vector<double> work_ratios;
     for (auto _ : state) {
         double floor = 0.0;
         for (int pass = 0; pass < 3; ++pass) {
@@ -231,20 +237,28 @@ void BM_ReplayProcess(benchmark::State& state)
         }
         double w = 0.0;
         double c = 0.0;
-        if (!runCoach(dir.path(), teamOf(replay), &w, &c)) {
+        double empty_wall = 0.0;
+        double empty_cpu = 0.0;
+        if (!runCoach(dir.path(), teamOf(replay), &w, &c)
+            || !runCoach(empty_dir.path(), teamOf(replay), &empty_wall, &empty_cpu)) {
             state.SkipWithError("the coach did not replay the log");
             return;
         }
         wall += w;
         ratios.push_back(c / floor);
+        work_ratios.push_back((c - empty_cpu) / floor);
         state.SetIterationTime(w / 1e9);
     }
-    std::sort(ratios.begin(), ratios.end());
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
     const double n = static_cast<double>(state.iterations());
     state.counters["cycles"] = static_cast<double>(cycles);
     state.counters["cycles_per_s"] = static_cast<double>(cycles) / (wall / n / 1e9);
     state.counters["x_real_time"] = static_cast<double>(cycles) * 100e6 / (wall / n);
-    state.counters["floor_ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["floor_ratio"] = median(ratios);
+    state.counters["floor_ratio_past_start"] = median(work_ratios);
     state.SetLabel(replay.name);
 }
 BENCHMARK(BM_ReplayProcess)->DenseRange(0, 4)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
