@@ -388,6 +388,18 @@ void PlayerTypeAnalyzer::analyze()
         }
     }
 
+    // What the last step did is found out afresh: every record starts
+    // the step with nothing seen.
+    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
+        for (Data& d : *data) {
+            d.M_turned = false;
+            d.M_kicked = false;
+            d.M_tackle = false;
+            d.M_maybe_referee = false;
+            d.M_maybe_collide = false;
+            d.M_maybe_kick = false;
+        }
+    }
     checkTurn();
     checkTackle();
     checkReferee();
@@ -496,12 +508,6 @@ void PlayerTypeAnalyzer::logPossibleTypes(int unum, const char* why) const
 
 void PlayerTypeAnalyzer::checkTurn()
 {
-    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-        for (Data& d : *data) {
-            d.M_turned = false;
-        }
-    }
-
     const auto check = [](const PlayerPtrs& players, DataArray& data) {
         for (const GlobalPlayerObject* p : players) {
             if (!validUnum(p->unum())) {
@@ -519,12 +525,6 @@ void PlayerTypeAnalyzer::checkTurn()
 
 void PlayerTypeAnalyzer::checkTackle()
 {
-    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-        for (Data& d : *data) {
-            d.M_tackle = false;
-        }
-    }
-
     const auto check = [](const PlayerPtrs& players, DataArray& data) {
         for (const GlobalPlayerObject* p : players) {
             if (validUnum(p->unum()) && p->tackleCount() > 0) {
@@ -538,10 +538,6 @@ void PlayerTypeAnalyzer::checkTackle()
 
 void PlayerTypeAnalyzer::checkReferee()
 {
-    for (Data& d : M_opponent_data) {
-        d.M_maybe_referee = false;
-    }
-
     const ServerParam& sp = ServerParam::instance();
     const GameMode& mode = M_world.gameMode();
     const bool our_set_play = mode.isTeamsSetPlay(M_world.ourSide());
@@ -571,10 +567,6 @@ void PlayerTypeAnalyzer::checkReferee()
 
 void PlayerTypeAnalyzer::checkCollisions()
 {
-    for (Data& d : M_opponent_data) {
-        d.M_maybe_collide = false;
-    }
-
     const ServerParam& sp = ServerParam::instance();
     const double ball_r = sp.playerSize() + sp.ballSize() + 0.02;
     const double player_r = sp.playerSize() * 2.0 + 0.02;
@@ -641,12 +633,6 @@ void PlayerTypeAnalyzer::checkCollisions()
 
 void PlayerTypeAnalyzer::checkKick()
 {
-    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-        for (Data& d : *data) {
-            d.M_kicked = false;
-            d.M_maybe_kick = false;
-        }
-    }
     const double max_kickable_area2 = maxKickableArea2();
 
     // Anything but decay and noise moved the ball.
