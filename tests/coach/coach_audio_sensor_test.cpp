@@ -98,7 +98,11 @@ TEST_F(CoachAudioSensorTest, CutsABareTextAtTheClosingParenthesis)
 
 TEST_F(CoachAudioSensorTest, DropsOtherTeamsSilently)
 {
-    EXPECT_EQ(hear("(hear 120 (p \"Opp\" 7) \"b00000\")"), "");
+    // Names that begin like ours, or like ours with its quote, are others'.
+    for (const char* msg : {"(hear 120 (p \"Opp\" 7) \"b00000\")", "(hear 120 (p \"Quenda_base_2\" 7) \"b00000\")",
+                            "(hear 120 (p \"Quenda_base\"x 7) \"b00000\")", "(hear 120 (p \"Quenda\" 7) \"b00000\")"}) {
+        EXPECT_EQ(hear(msg), "") << msg;
+    }
     EXPECT_TRUE(M_ball->items.empty());
     EXPECT_TRUE(M_sensor.teammateMessages().empty());
 }

@@ -24,6 +24,8 @@ namespace {
 
 const std::vector<std::string> kTexts = {
     "(hear 12 (p \"Quenda_base\" 9 goalie) \"R0a1b2c3d4\")",
+    "(hear 12 (p \"Quenda_base\"x 9) \"w\")",
+    "(hear 12 (p \"Quenda\"\t9) \"w\")",
     " ( hear  -3 ( p  \"T\"  11 ) x)",
     "(hear\t5\n(pp \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\" +7 \"x\")",
     "(hear 99999999999999999999 (p \"T\" 99999999999) \"a\")",
@@ -39,7 +41,7 @@ std::vector<std::string> inputs()
     for (const std::string& text : kTexts) {
         for (std::size_t n = 0; n <= text.size(); ++n) all.push_back(text.substr(0, n));
     }
-    test::RandomText garbage(" ()\"hear0123456789-+pgoalie\t\nxT", 40, 7);
+    test::RandomText garbage(" ()\"hear0123456789-+pgoalieQuenda_b\t\nxT", 40, 7);
     for (int i = 0; i < 20000; ++i) all.push_back(garbage.next());
     return all;
 }
@@ -91,6 +93,19 @@ TEST(TextScanner, ReadsAsSscanfDoes)
                 EXPECT_EQ(std::string_view(t1), t3);
                 EXPECT_EQ(u1, u3);
                 EXPECT_EQ(n1, in_place.consumed());
+            }
+            // A word expected in advance reads as any other, whatever comes.
+            for (const char* expected : {"\"Quenda_base\"", "\"T\"", "\"Quenda\"", "p", "\""}) {
+                std::string_view t4;
+                TextScanner known(msg);
+                known.spaces().literal("(").spaces().literal("hear").spaces().integer(&c3);
+                known.spaces().literal("(").spaces().word(&s3, 7).spaces().word(&t4, 31, expected);
+                known.spaces().integer(&u3).spaces();
+                ASSERT_EQ(old_ok, known.ok()) << expected;
+                if (old_ok) {
+                    EXPECT_EQ(std::string_view(t1), t4) << expected;
+                    EXPECT_EQ(n1, known.consumed()) << expected;
+                }
             }
         }
         {

@@ -1,5 +1,6 @@
 #include "tolmo/coach/coach_audio_sensor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -31,6 +32,9 @@ const char* findTextStart(const char* p, char* closing)
 void CoachAudioSensor::setTeamName(const std::string& team_name)
 {
     M_team_name = "\"" + team_name + "\"";
+    const bool is_word = M_team_name.size() <= MAX_TEAM_WORD
+        && std::none_of(M_team_name.begin(), M_team_name.end(), [](char c) { return isSpaceOrEnd(c); });
+    M_team_word = is_word ? M_team_name : std::string();
 }
 
 void CoachAudioSensor::addParser(ParserPtr parser)
@@ -91,7 +95,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
     std::string_view team;
     int unum = 0;
     TextScanner scan(sender_part);
-    scan.literal("(").spaces().word(&sender, 7).spaces().word(&team, 31);
+    scan.literal("(").spaces().word(&sender, 7).spaces().word(&team, MAX_TEAM_WORD, M_team_word);
     scan.spaces().integer(&unum).spaces();
     if (!scan.ok() || sender[0] != 'p') {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"

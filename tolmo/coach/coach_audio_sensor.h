@@ -60,7 +60,13 @@ public:
     const std::string& trainerMessage() const { return M_trainer_message; }
 
 private:
+    // A sender's team is read as a word of at most this many characters.
+    static constexpr std::size_t MAX_TEAM_WORD = 31;
+
     std::string M_team_name;
+    // M_team_name when it can be read as one word, matched whole; empty
+    // otherwise.
+    std::string M_team_word;
     std::map<char, ParserPtr> M_parsers;
     // The same parsers by header character, for the lookup of every item.
     std::array<SayMessageParser*, 256> M_parser_by_header{};

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -286,6 +287,22 @@ public:
         M_p += n;
         if (n == 0) M_ok = false;
         return *this;
+    }
+
+    // The same, quicker when the word is likely to be `expected` (which
+    // must itself be a word of at most max_size characters): that is
+    // matched whole, and anything else is read as above.
+    TextScanner& word(std::string_view* out, std::size_t max_size, std::string_view expected)
+    {
+        if (!M_ok) return *this;
+        const char* p = skipSpaces(M_p);
+        if (!expected.empty() && expected.size() <= max_size
+            && std::strncmp(p, expected.data(), expected.size()) == 0 && isSpaceOrEnd(p[expected.size()])) {
+            *out = std::string_view(p, expected.size());
+            M_p = p + expected.size();
+            return *this;
+        }
+        return word(out, max_size);
     }
 
     bool ok() const { return M_ok; }
