@@ -693,6 +693,25 @@ TEST_F(GlobalWorldModelTest, PlayersInViewKeepTheirRecords)
     EXPECT_EQ(0, world.teammate(2)->pointtoCount());
 }
 
+TEST_F(GlobalWorldModelTest, PlayerListedTwiceKeepsOneRecordPerEntry)
+{
+    // A view that lists a player twice: each entry takes the first record
+    // of its side and number not taken yet, in order, and an entry left
+    // over starts afresh.
+    world.init(LEFT, 14);
+    const char* pointing = "((p \"L\" 2) 0 0 0 0 0 0 45)";
+    see(GameTime(1, 0), {pointing});
+    see(GameTime(2, 0), {pointing, pointing});
+    ASSERT_EQ(2u, world.players().size());
+    EXPECT_EQ(2, world.players()[0].pointtoCount());
+    EXPECT_EQ(1, world.players()[1].pointtoCount());
+    see(GameTime(3, 0), {pointing, pointing, pointing});
+    ASSERT_EQ(3u, world.players().size());
+    EXPECT_EQ(3, world.players()[0].pointtoCount());
+    EXPECT_EQ(2, world.players()[1].pointtoCount());
+    EXPECT_EQ(1, world.players()[2].pointtoCount());
+}
+
 TEST_F(GlobalWorldModelTest, ViewGivesRecordsTheirTypes)
 {
     setPlayerParams("(player_types 6)");

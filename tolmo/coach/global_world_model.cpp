@@ -1,6 +1,7 @@
 #include "tolmo/coach/global_world_model.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <iostream>
@@ -305,18 +306,42 @@ void GlobalWorldModel::updatePlayers(const GlobalVisualSensor& sensor)
     std::vector<bool>& taken = M_taken;
     taken.assign(M_players.size(), false);
 
+    // Where each side's numbers 1 to 11 stand in the last list: the seen
+    // player is matched with the first record of his side and number not
+    // taken yet, found at once for a number held by one record; a number
+    // held by several, or outside 1 to 11, is looked for record by record.
+    constexpr int NONE = -1;
+    constexpr int SEVERAL = -2;
+    std::array<std::array<int, MAX_PLAYER + 1>, 2> index;
+    for (auto& side : index) side.fill(NONE);
+    const auto slot = [&index](SideID side, int unum) -> int* {
+        if ((side != LEFT && side != RIGHT) || !validUnum(unum)) return nullptr;
+        return &index[side == LEFT ? 0 : 1][static_cast<std::size_t>(unum)];
+    };
+    for (std::size_t i = 0; i < M_players.size(); ++i) {
+        if (int* at = slot(M_players[i].side(), M_players[i].unum())) {
+            *at = *at == NONE ? static_cast<int>(i) : SEVERAL;
+        }
+    }
+
     for (const GlobalPlayerObject& seen : sensor.players()) {
-        bool found = false;
-        for (std::size_t i = 0; i < M_players.size(); ++i) {
-            if (!taken[i] && M_players[i].side() == seen.side() && M_players[i].unum() == seen.unum()) {
-                taken[i] = true;
-                merged.push_back(M_players[i]);
-                merged.back().update(seen);
-                found = true;
-                break;
+        const int* at = slot(seen.side(), seen.unum());
+        std::size_t found = M_players.size();
+        if (at && *at >= 0) {
+            if (!taken[static_cast<std::size_t>(*at)]) found = static_cast<std::size_t>(*at);
+        } else if (!at || *at == SEVERAL) {
+            for (std::size_t i = 0; i < M_players.size(); ++i) {
+                if (!taken[i] && M_players[i].side() == seen.side() && M_players[i].unum() == seen.unum()) {
+                    found = i;
+                    break;
+                }
             }
         }
-        if (!found) {
+        if (found < M_players.size()) {
+            taken[found] = true;
+            merged.push_back(M_players[found]);
+            merged.back().update(seen);
+        } else {
             merged.push_back(seen);
         }
     }
