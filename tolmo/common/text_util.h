@@ -118,26 +118,28 @@ inline std::from_chars_result readDecimalDouble(const char* first, const char* l
     const char* p = first;
     const bool negative = p != last && *p == '-';
     if (negative) ++p;
+    // The digits are counted after each run; past kMaxDigits the mantissa
+    // may wrap, but it is then not used.
     std::uint64_t mantissa = 0;
-    int digits = 0;
     const char* const int_begin = p;
     while (p != last && is_digit(*p)) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++digits;
         ++p;
     }
+    std::ptrdiff_t digits = p - int_begin;
     int fraction = 0;
-    bool plain = p != int_begin && digits <= kMaxDigits;
+    bool plain = digits > 0 && digits <= kMaxDigits;
     if (plain && p != last && *p == '.') {
         ++p;
         const char* const frac_begin = p;
-        while (p != last && is_digit(*p) && digits < kMaxDigits + 1) {
+        while (p != last && is_digit(*p)) {
             mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++digits;
             ++p;
         }
-        fraction = static_cast<int>(p - frac_begin);
-        plain = fraction > 0 && digits <= kMaxDigits;
+        const std::ptrdiff_t fraction_digits = p - frac_begin;
+        digits += fraction_digits;
+        plain = fraction_digits > 0 && digits <= kMaxDigits;
+        fraction = plain ? static_cast<int>(fraction_digits) : 0;
     }
     // The power of ten the mantissa is scaled by: minus the digits after
     // the point, plus a well-formed exponent.
