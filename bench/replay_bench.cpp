@@ -2,7 +2,8 @@
 // process: cycles per second, how many times faster than the real game (100
 // ms per cycle), and the ratio of the process's CPU time to the floor of
 // reading that log from its file and converting its numbers, also without
-// the program's start and end (timed on an empty log). Besides the two
+// the program's start and end (timed on an empty log), and of the same
+// replay run inside the benchmark's process. Besides the two
 // recorded games, a 6000-cycle game made of laps of the first; 6000 cycles
 // of views of all 22 players standing still, every opponent under analysis
 // to the end; and a whole 6000-cycle game of 22 players against sim_server,
@@ -29,6 +30,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/game_input.h"
+#include "sample_coach.h"
+#include "tolmo/common/logger.h"
+#include "tolmo/common/player_type.h"
+#include "tolmo/network/basic_client.h"
 #ifdef TOLMO_BENCH_SIM_GAME
 #include "tools/type_accuracy/game_plan.h"
 #include "tools/type_accuracy/game_runner.h"
@@ -204,6 +209,24 @@ bool runCoach(const std::string& dir, const char* team, double* wall_ns, double*
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The same replay inside this process, as the program runs it (the
+// coach's start and its reading of the log), in the thread's CPU time; a
+// negative time if it failed.
+double inProcessReplayNanos(const std::string& dir, const char* team)
+{
+    tolmo::dlog.close();
+    tolmo::PlayerTypeSet::instance().clear();
+    const tolmo::bench::QuietStdout quiet;
+    const double start = tolmo::bench::threadNanos();
+    tolmo::BasicClient client;
+    SampleCoach agent;
+    const char* argv[] = {"coach", "--offline_client_mode", "--team_name", team, "--log_dir", dir.c_str()};
+    if (!agent.init(&client, 6, argv)) return -1.0;
+    client.run(&agent);
+    const double nanos = tolmo::bench::threadNanos() - start;
+    return agent.exitStatus() == 0 ? nanos : -1.0;
+}
+
 void BM_ReplayProcess(benchmark::State& state)
 {
     const Replay& replay = kReplays[state.range(0)];
@@ -229,6 +252,7 @@ void BM_ReplayProcess(benchmark::State& state)
     TempDir empty_dir;
     std::ofstream(empty_dir.path() + "/" + teamOf(replay) + "-coach.ocl");
     std::vector<double> work_ratios;
+    std::vector<double> in_process_ratios;
     for (auto _ : state) {
         double floor = 0.0;
         for (int pass = 0; pass < 3; ++pass) {
@@ -244,9 +268,15 @@ void BM_ReplayProcess(benchmark::State& state)
             state.SkipWithError("the coach did not replay the log");
             return;
         }
+        const double in_process = inProcessReplayNanos(dir.path(), teamOf(replay));
+        if (in_process < 0.0) {
+            state.SkipWithError("the coach did not replay the log in this process");
+            return;
+        }
         wall += w;
         ratios.push_back(c / floor);
         work_ratios.push_back((c - empty_cpu) / floor);
+        in_process_ratios.push_back(in_process / floor);
         state.SetIterationTime(w / 1e9);
     }
     const auto median = [](std::vector<double>& v) {
@@ -259,6 +289,7 @@ void BM_ReplayProcess(benchmark::State& state)
     state.counters["x_real_time"] = static_cast<double>(cycles) * 100e6 / (wall / n);
     state.counters["floor_ratio"] = median(ratios);
     state.counters["floor_ratio_past_start"] = median(work_ratios);
+    state.counters["floor_ratio_in_process"] = median(in_process_ratios);
     state.SetLabel(replay.name);
 }
 BENCHMARK(BM_ReplayProcess)->DenseRange(0, 4)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
