@@ -3,11 +3,11 @@
 // ms per cycle), and the ratio of the process's CPU time to the floor of
 // reading that log from its file and converting its numbers, also without
 // the program's start and end (timed on an empty log), and of the same
-// replay run inside the benchmark's process. Besides the two
-// recorded games, a 6000-cycle game made of laps of the first; 6000 cycles
-// of views of all 22 players standing still, every opponent under analysis
-// to the end; and a whole 6000-cycle game of 22 players against sim_server,
-// every opponent substituted at the kick-off and some later, as the coach
+// replay run inside the benchmark's process. Besides the two recorded
+// games: a 6000-cycle game made of laps of the first; 6000 cycles of views
+// of all 22 players standing still, every opponent under analysis to the
+// end; and a whole 6000-cycle game of 22 players against sim_server, every
+// opponent substituted at the kick-off and some later, as the coach
 // recorded it.
 #include <fcntl.h>
 #include <spawn.h>
@@ -104,7 +104,8 @@ std::string simGameLog()
     run.coach = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
     run.work_dir = work.path();
     run.coach_options = {"--offline_logging"};
-    const tolmo::accuracy::GameResult result = tolmo::accuracy::playGame(run, tolmo::accuracy::planGame(plan_settings, 0));
+    const tolmo::accuracy::GameResult result =
+        tolmo::accuracy::playGame(run, tolmo::accuracy::planGame(plan_settings, 0));
     if (!result.ok) {
         std::fprintf(stderr, "the game against sim_server failed: %s\n", result.error.c_str());
         return std::string();
