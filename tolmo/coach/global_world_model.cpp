@@ -101,7 +101,7 @@ void GlobalWorldModel::setPlayerParam()
     // The server's values size the list: bounded, so that no value can make
     // the coach fill memory.
     const int pt_max = std::min(pp.ptMax(), MAX_PLAYER);
-    const int player_types = std::min(pp.playerTypes(), MAX_PLAYER_TYPES);
+    const int player_types = playerTypeCount();
     std::vector<int>& available = M_available_player_type_id;
 
     const auto append = [&available](int id, int count) {
@@ -376,7 +376,7 @@ void GlobalWorldModel::updatePlayerType()
     // the count of types the server offers may have changed too.
     const std::vector<int>& used = theirSide() == LEFT ? M_player_type_used_count_left
                                                        : M_player_type_used_count_right;
-    if (changed || used.size() != playerTypeCountSlots()) {
+    if (changed || used.size() != static_cast<std::size_t>(playerTypeCount())) {
         updatePlayerTypeUsedCount(theirSide());
     }
 
@@ -385,10 +385,9 @@ void GlobalWorldModel::updatePlayerType()
     }
 }
 
-std::size_t GlobalWorldModel::playerTypeCountSlots()
+int GlobalWorldModel::playerTypeCount()
 {
-    const int player_types = std::min(PlayerParam::instance().playerTypes(), MAX_PLAYER_TYPES);
-    return static_cast<std::size_t>(std::max(0, player_types));
+    return std::clamp(PlayerParam::instance().playerTypes(), 0, MAX_PLAYER_TYPES);
 }
 
 void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
@@ -399,7 +398,7 @@ void GlobalWorldModel::updatePlayerTypeUsedCount(SideID side)
 
     // Room for MAX_PLAYER_TYPES was reserved at construction: no view
     // allocates here.
-    used.assign(playerTypeCountSlots(), 0);
+    used.assign(static_cast<std::size_t>(playerTypeCount()), 0);
     for (int i = 0; i < MAX_PLAYER; ++i) {
         // Ids stored under an earlier, larger player_types are not counted.
         if (0 <= types[i] && static_cast<std::size_t>(types[i]) < used.size()) {

@@ -40,6 +40,11 @@ public:
     static constexpr std::size_t MAX_AVAILABLE_TYPES
         = static_cast<std::size_t>(MAX_PLAYER) * MAX_PLAYER_TYPES;
 
+    // The number of types the server offers (player_types) within 0 to
+    // MAX_PLAYER_TYPES: the size of every list by type id, so that a value
+    // set past the bound cannot size one.
+    static int playerTypeCount();
+
     using PlayerCont = std::vector<GlobalPlayerObject>;
     using PlayerPtrCont = std::vector<const GlobalPlayerObject*>;
 
@@ -174,9 +179,6 @@ private:
 
     // Recounts the players of each type of one side.
     void updatePlayerTypeUsedCount(SideID side);
-    // The entries of a used-count list: player_types, within 0 to
-    // MAX_PLAYER_TYPES.
-    static std::size_t playerTypeCountSlots();
     GlobalPlayerObject* findPlayer(SideID side, int unum);
     // Marks the card on the record in view and in the side's table.
     void setCard(SideID side, int unum, GlobalPlayerObject::Card card);

@@ -52,13 +52,6 @@ bool validUnum(int unum)
     return 1 <= unum && unum <= GlobalWorldModel::MAX_PLAYER;
 }
 
-// The number of types the server offers, within the bound the parameters
-// keep; a value set past them cannot size the lists here.
-int playerTypeCount()
-{
-    return std::clamp(PlayerParam::instance().playerTypes(), 0, PlayerParam::MAX_PLAYER_TYPES);
-}
-
 bool knownPosition(const Vector2D& pos)
 {
     return pos.x != Vector2D::ERROR_VALUE && pos.y != Vector2D::ERROR_VALUE;
@@ -209,7 +202,7 @@ double maxKickableArea2()
     static double S_max_kickable_area2 = -1.0;
     if (S_max_kickable_area2 < 0.0) {
         const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
-        const int n = playerTypeCount();
+        const int n = GlobalWorldModel::playerTypeCount();
         if (n > 0 && types.size() >= static_cast<std::size_t>(n)) {
             double max_area = 0.0;
             for (const auto& entry : types) {
@@ -233,7 +226,7 @@ PlayerTypeAnalyzer::Data::Data()
       M_pos(Vector2D::INVALIDATED),
       M_vel(0.0, 0.0),
       M_body(UNKNOWN_BODY),
-      M_invalid_flags(static_cast<std::size_t>(playerTypeCount()), 0),
+      M_invalid_flags(static_cast<std::size_t>(GlobalWorldModel::playerTypeCount()), 0),
       M_type(Hetero_Default),
       M_steps_with_type(kMaxStepsWithType)
 {
@@ -274,7 +267,7 @@ void PlayerTypeAnalyzer::update()
     }
 
     // Every record's flags have one size, set here (or at construction).
-    const std::size_t n = static_cast<std::size_t>(playerTypeCount());
+    const std::size_t n = static_cast<std::size_t>(GlobalWorldModel::playerTypeCount());
     if (M_opponent_data[0].M_invalid_flags.size() != n || M_opponent_type_used_count.size() != n) {
         for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
             for (Data& d : *data) {
@@ -409,7 +402,7 @@ void PlayerTypeAnalyzer::analyze()
     checkPlayerSpeedMax();
     checkTurnMoment();
 
-    const int n = playerTypeCount();
+    const int n = GlobalWorldModel::playerTypeCount();
     const PlayerParam& pp = PlayerParam::instance();
     const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
 
