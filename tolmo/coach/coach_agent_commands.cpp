@@ -17,7 +17,9 @@ namespace tolmo {
 
 bool CoachAgent::sendCommand(const CoachCommand& com)
 {
-    std::ostringstream os;
+    std::ostringstream& os = M_impl->M_command_text;
+    os.str(std::string());
+    os.clear();
     com.toStr(os);
     const std::string text = os.str();
     if (text.empty() || !client()) {

@@ -11,6 +11,7 @@
 #define TOLMO_COACH_COACH_AGENT_IMPL_H
 
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "tolmo/coach/coach_agent.h"
@@ -49,6 +50,9 @@ public:
     GameMode M_game_mode;
     GlobalVisualSensor M_visual_sensor;
     CoachAudioSensor M_audio_sensor;
+    // Every command is written here before it is sent: a stream made once,
+    // not one per command (making a stream sets up its locale each time).
+    std::ostringstream M_command_text;
 
     // How the run went: the coach got to play (the server accepted the
     // init, or the log to replay was opened), and no file that the options
