@@ -485,7 +485,8 @@ void PlayerTypeSet::insert(const PlayerType& type)
                   << std::endl;
         return;
     }
-    M_player_type_map.emplace(type.id(), type);
+    const auto entry = M_player_type_map.emplace(type.id(), type);
+    if (entry.second) index(entry.first->second);
     if (M_player_type_map.size() == max_types) {
         createDummyType();
     }
@@ -495,6 +496,9 @@ const PlayerType* PlayerTypeSet::get(int id) const
 {
     if (id == -1) {
         return &M_dummy_type;
+    }
+    if (0 <= id && id < static_cast<int>(M_by_id.size()) && M_by_id[static_cast<std::size_t>(id)] != nullptr) {
+        return M_by_id[static_cast<std::size_t>(id)];
     }
     const auto it = M_player_type_map.find(id);
     if (it == M_player_type_map.end()) {
@@ -507,7 +511,7 @@ const PlayerType* PlayerTypeSet::get(int id) const
 void PlayerTypeSet::resetDefaultType()
 {
     const PlayerType default_type;
-    M_player_type_map.insert_or_assign(Hetero_Default, default_type);
+    index(M_player_type_map.insert_or_assign(Hetero_Default, default_type).first->second);
     M_dummy_type = default_type;
 }
 
@@ -527,7 +531,15 @@ void PlayerTypeSet::createDummyType()
 void PlayerTypeSet::clear()
 {
     M_player_type_map.clear();
+    M_by_id.fill(nullptr);
     M_dummy_type = PlayerType();
+}
+
+void PlayerTypeSet::index(const PlayerType& type)
+{
+    if (0 <= type.id() && type.id() < static_cast<int>(M_by_id.size())) {
+        M_by_id[static_cast<std::size_t>(type.id())] = &type;
+    }
 }
 
 }  // namespace tolmo

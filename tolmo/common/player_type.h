@@ -11,9 +11,11 @@
 #ifndef TOLMO_COMMON_PLAYER_TYPE_H
 #define TOLMO_COMMON_PLAYER_TYPE_H
 
+#include <array>
 #include <map>
 #include <vector>
 
+#include "tolmo/common/player_param.h"
 #include "tolmo/geometry/angle_deg.h"
 #include "tolmo/geometry/vector_2d.h"
 
@@ -183,7 +185,13 @@ public:
 private:
     PlayerTypeSet();
 
+    // Enters a type held by the map in the table by id.
+    void index(const PlayerType& type);
+
     std::map<int, PlayerType> M_player_type_map;
+    // The map's types by id, for the ids a server gives (looked up for every
+    // player in every view); null where the map holds none.
+    std::array<const PlayerType*, PlayerParam::MAX_PLAYER_TYPES> M_by_id{};
     PlayerType M_dummy_type;
 };
 
