@@ -267,18 +267,20 @@ ParamMap& ParamMap::add(ParamPtr param)
         std::cerr << " ***ERROR*** " << " '-' cannot be used as the option name." << std::endl;
         return *this;
     }
-    if (M_long_name_map.count(long_name) != 0
-        || (!short_name.empty() && M_short_name_map.count(short_name) != 0)) {
+    // One search of each map: the names go in where they are looked for,
+    // and a long name goes back out if the short one is taken.
+    const auto long_entry = M_long_name_map.try_emplace(long_name, param);
+    bool taken = !long_entry.second;
+    if (!taken && !short_name.empty() && !M_short_name_map.try_emplace(short_name, param).second) {
+        M_long_name_map.erase(long_entry.first);
+        taken = true;
+    }
+    if (taken) {
         std::cerr << " ***ERROR*** " << " the option name [" << long_name << "] or ["
                   << short_name << "] has already been registered." << std::endl;
         return *this;
     }
-
     M_parameters.push_back(param);
-    M_long_name_map[long_name] = param;
-    if (!short_name.empty()) {
-        M_short_name_map[short_name] = param;
-    }
     return *this;
 }
 
