@@ -14,8 +14,8 @@ namespace tolmo {
 
 // What differs between the two message formats.
 struct GlobalVisualSensor::Format {
-    const char* ball_tag;    // the opening of the ball entry
-    const char* player_tag;  // the opening of a player entry
+    std::string_view ball_tag;    // the opening of the ball entry
+    std::string_view player_tag;  // the opening of a player entry
     bool quoted_names;       // names come in double quotes and stay fixed once seen
     bool optional_items;     // pointing direction and flags follow the six numbers
 };
@@ -33,10 +33,10 @@ bool atTokenEnd(const char* p, const char* end)
 }
 
 // Matches `literal` at p and moves p past it.
-bool matchLiteral(const char*& p, const char* end, const char* literal)
+bool matchLiteral(const char*& p, const char* end, std::string_view literal)
 {
-    const std::size_t n = std::strlen(literal);
-    if (end - p < static_cast<std::ptrdiff_t>(n) || std::memcmp(p, literal, n) != 0) {
+    const std::size_t n = literal.size();
+    if (end - p < static_cast<std::ptrdiff_t>(n) || std::string_view(p, n) != literal) {
         return false;
     }
     p += n;

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -169,9 +168,15 @@ inline std::from_chars_result readDecimalDouble(const char* first, const char* l
     return {p, std::errc()};
 }
 
+// Compared in place: the prefixes are a few characters, shorter than the
+// call to memcmp that comparing views costs.
 inline bool startsWith(std::string_view text, std::string_view prefix)
 {
-    return text.substr(0, prefix.size()) == prefix;
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (text[i] != prefix[i]) return false;
+    }
+    return true;
 }
 
 // The first entry of a dispatch table whose `prefix` begins text, or null.
@@ -298,8 +303,11 @@ public:
     {
         if (!M_ok) return *this;
         const char* p = skipSpaces(M_p);
-        if (!expected.empty() && expected.size() <= max_size
-            && std::strncmp(p, expected.data(), expected.size()) == 0 && isSpaceOrEnd(p[expected.size()])) {
+        // Compared in place, up to the text's end.
+        std::size_t n = 0;
+        while (n < expected.size() && p[n] != '\0' && p[n] == expected[n]) ++n;
+        if (!expected.empty() && n == expected.size() && expected.size() <= max_size
+            && isSpaceOrEnd(p[n])) {
             *out = std::string_view(p, expected.size());
             M_p = p + expected.size();
             return *this;
