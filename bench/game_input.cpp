@@ -54,28 +54,6 @@ std::vector<std::string> dataLines(const std::string& name)
     return lines;
 }
 
-double convertNumbers(const char* p, const char* end)
-{
-    double sum = 0.0;
-    char prev = ' ';
-    while (p < end) {
-        const char c = *p;
-        if ((prev == ' ' || prev == '(') && (('0' <= c && c <= '9') || c == '-' || c == '.')) {
-            double value = 0.0;
-            const std::from_chars_result r = std::from_chars(p, end, value);
-            if (r.ec == std::errc()) {
-                sum += value;
-                p = r.ptr;
-                prev = '0';
-                continue;
-            }
-        }
-        prev = c;
-        ++p;
-    }
-    return sum;
-}
-
 double threadNanos()
 {
     timespec ts{};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/number_floor.h"
+
 namespace tolmo {
 namespace bench {
 
@@ -16,11 +18,6 @@ extern const char* const kOurTeam;
 // The lines of a file in tests/data/ (empty, with a line on the error
 // stream, if it cannot be read).
 std::vector<std::string> dataLines(const std::string& name);
-
-// Converts every number of the text (a word that begins with a digit, '-'
-// or '.' after a blank or '(') with std::from_chars; returns their sum so
-// that the work cannot be dropped.
-double convertNumbers(const char* begin, const char* end);
 
 // The CPU time of the calling thread in nanoseconds: on a machine shared
 // with other work the figures then count only this thread's own work.

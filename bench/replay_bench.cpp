@@ -1,9 +1,11 @@
 // The offline replay of a whole recorded game by the coach program, as a
 // process: cycles per second, how many times faster than the real game (100
 // ms per cycle), and the ratio of the process's CPU time to the floor of
-// reading that log from its file and converting its numbers, also without
-// the program's start and end (timed on an empty log), and of the same
-// replay run inside the benchmark's process. Besides the two recorded
+// reading that log from its file and converting its numbers, timed in the
+// benchmark's thread. Also: the same without the program's start and end
+// (timed on an empty log); the same replay run inside the benchmark's
+// process; and the coach program against the floor as a program of its own
+// (tolmo_replay_floor), both paying for a process's start. Besides the two recorded
 // games: a 6000-cycle game made of laps of the first; 6000 cycles of views
 // of all 22 players standing still, every opponent under analysis to the
 // end; and a whole 6000-cycle game of 22 players against sim_server, every
@@ -165,40 +167,26 @@ std::string logText(const Replay& replay, long* cycles)
 double fileFloorNanos(const std::string& path)
 {
     const double start = tolmo::bench::threadNanos();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return 0.0;
-    static char buffer[1 << 16];
-    std::size_t kept = 0;  // the start of a line cut by the buffer's end
-    double sum = 0.0;
-    std::size_t n = 0;
-    while ((n = std::fread(buffer + kept, 1, sizeof(buffer) - kept, f)) > 0) {
-        const char* end = buffer + kept + n;
-        const char* last_line_end = end;
-        while (last_line_end != buffer && last_line_end[-1] != '\n') --last_line_end;
-        if (last_line_end == buffer) last_line_end = end;  // a line longer than the buffer
-        sum += tolmo::bench::convertNumbers(buffer, last_line_end);
-        kept = static_cast<std::size_t>(end - last_line_end);
-        std::memmove(buffer, last_line_end, kept);
-    }
-    sum += tolmo::bench::convertNumbers(buffer, buffer + kept);
-    std::fclose(f);
-    benchmark::DoNotOptimize(sum);
-    return tolmo::bench::threadNanos() - start;
+    bool ok = false;
+    benchmark::DoNotOptimize(tolmo::bench::convertLogNumbers(path, &ok));
+    return ok ? tolmo::bench::threadNanos() - start : 0.0;
 }
 
-// Runs the coach on the log; false if it could not be run or failed.
-bool runCoach(const std::string& dir, const char* team, double* wall_ns, double* cpu_ns)
+// Runs a program of the build with its output thrown away; false if it
+// could not be run or failed. Gives its wall time and its CPU time (user
+// and system).
+bool runProgram(const char* name, std::vector<const char*> args, double* wall_ns, double* cpu_ns)
 {
-    const std::string program = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
-    const char* argv[] = {program.c_str(), "--offline_client_mode", "--team_name", team, "--log_dir", dir.c_str(),
-                          nullptr};
+    const std::string program = std::string(TOLMO_BENCH_BINARY_DIR) + "/" + name;
+    args.insert(args.begin(), program.c_str());
+    args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(args.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
@@ -208,6 +196,13 @@ bool runCoach(const std::string& dir, const char* team, double* wall_ns, double*
     *cpu_ns = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e9
                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e3);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the coach on the log of the directory.
+bool runCoach(const std::string& dir, const char* team, double* wall_ns, double* cpu_ns)
+{
+    return runProgram("sample_coach", {"--offline_client_mode", "--team_name", team, "--log_dir", dir.c_str()}, wall_ns,
+                      cpu_ns);
 }
 
 // The same replay inside this process, as the program runs it (the
@@ -254,19 +249,30 @@ void BM_ReplayProcess(benchmark::State& state)
     std::ofstream(empty_dir.path() + "/" + teamOf(replay) + "-coach.ocl");
     std::vector<double> work_ratios;
     std::vector<double> in_process_ratios;
+    std::vector<double> program_ratios;
     for (auto _ : state) {
         double floor = 0.0;
         for (int pass = 0; pass < 3; ++pass) {
             const double f = fileFloorNanos(log);
             if (pass == 0 || f < floor) floor = f;
         }
+        if (floor <= 0.0) {
+            state.SkipWithError("the log could not be read");
+            return;
+        }
         double w = 0.0;
         double c = 0.0;
         double empty_wall = 0.0;
         double empty_cpu = 0.0;
-        if (!runCoach(dir.path(), teamOf(replay), &w, &c)
+        // The floor as a program, run right before and right after the
+        // coach; the lower of the two.
+        double floor_wall = 0.0;
+        double program_floor[2] = {0.0, 0.0};
+        if (!runProgram("tolmo_replay_floor", {log.c_str()}, &floor_wall, &program_floor[0])
+            || !runCoach(dir.path(), teamOf(replay), &w, &c)
+            || !runProgram("tolmo_replay_floor", {log.c_str()}, &floor_wall, &program_floor[1])
             || !runCoach(empty_dir.path(), teamOf(replay), &empty_wall, &empty_cpu)) {
-            state.SkipWithError("the coach did not replay the log");
+            state.SkipWithError("the coach or the floor program did not read the log");
             return;
         }
         const double in_process = inProcessReplayNanos(dir.path(), teamOf(replay));
@@ -278,6 +284,7 @@ void BM_ReplayProcess(benchmark::State& state)
         ratios.push_back(c / floor);
         work_ratios.push_back((c - empty_cpu) / floor);
         in_process_ratios.push_back(in_process / floor);
+        program_ratios.push_back(c / std::min(program_floor[0], program_floor[1]));
         state.SetIterationTime(w / 1e9);
     }
     const auto median = [](std::vector<double>& v) {
@@ -291,6 +298,7 @@ void BM_ReplayProcess(benchmark::State& state)
     state.counters["floor_ratio"] = median(ratios);
     state.counters["floor_ratio_past_start"] = median(work_ratios);
     state.counters["floor_ratio_in_process"] = median(in_process_ratios);
+    state.counters["floor_ratio_as_programs"] = median(program_ratios);
     state.SetLabel(replay.name);
 }
 BENCHMARK(BM_ReplayProcess)->DenseRange(0, 4)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
