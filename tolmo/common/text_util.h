@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -303,11 +304,8 @@ public:
     {
         if (!M_ok) return *this;
         const char* p = skipSpaces(M_p);
-        // Compared in place, up to the text's end.
-        std::size_t n = 0;
-        while (n < expected.size() && p[n] != '\0' && p[n] == expected[n]) ++n;
-        if (!expected.empty() && n == expected.size() && expected.size() <= max_size
-            && isSpaceOrEnd(p[n])) {
+        if (!expected.empty() && expected.size() <= max_size
+            && std::strncmp(p, expected.data(), expected.size()) == 0 && isSpaceOrEnd(p[expected.size()])) {
             *out = std::string_view(p, expected.size());
             M_p = p + expected.size();
             return *this;
