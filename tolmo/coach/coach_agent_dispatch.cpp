@@ -109,9 +109,15 @@ void CoachAgent::Impl::analyzeHear(const char* msg)
     if (!analyzeCycle(msg, msg + std::char_traits<char>::length(HEAR_HEAD), false, &rest)) {
         return;
     }
+    // Most messages are our players': "(p" starts the sender.
+    const char* const first = skipSpaces(rest);
+    if (first[0] == '(' && first[1] == 'p') {
+        analyzeHearPlayer(msg, first);
+        return;
+    }
     std::string_view sender;
-    TextScanner scan(rest);
-    if (!scan.spaces().word(&sender, 127).ok()) {
+    TextScanner scan(first);
+    if (!scan.word(&sender, 127).ok()) {
         prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
         return;
     }

@@ -139,12 +139,10 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
     } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES) {
         M_teammate_messages.erase(M_teammate_messages.begin());
     }
-    M_teammate_messages.emplace_back();
-    HearMessage& message = M_teammate_messages.back();
-    message.M_unum = unum;
-    message.M_dir = 0.0;
-    message.M_str.assign(p, static_cast<std::size_t>(end - p));
-    parseTeammateMessage(message);
+    // Made whole and moved in: assigning the text to an empty string goes
+    // through the library's general replace.
+    M_teammate_messages.push_back(HearMessage{unum, 0.0, std::string(p, static_cast<std::size_t>(end - p))});
+    parseTeammateMessage(M_teammate_messages.back());
 }
 
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
