@@ -16,8 +16,8 @@ namespace tolmo {
 struct GlobalVisualSensor::Format {
     std::string_view ball_tag;    // the opening of the ball entry
     std::string_view player_tag;  // the opening of a player entry
-    bool quoted_names;       // names come in double quotes and stay fixed once seen
-    bool optional_items;     // pointing direction and flags follow the six numbers
+    bool quoted_names;            // names come in double quotes and stay fixed once seen
+    bool optional_items;          // pointing direction and flags follow the six numbers
 };
 
 namespace {
