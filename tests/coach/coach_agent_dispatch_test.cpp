@@ -192,6 +192,36 @@ TEST_F(CoachAgentDispatchTest, CycleOutsideTheGameIsRefused)
     EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
 }
 
+// A cycle is read whatever its form: leading zeros, a blank or a sign
+// before it, text right after it; out of range it is refused.
+TEST_F(CoachAgentDispatchTest, CycleIsReadWhateverItsForm)
+{
+    struct Row {
+        const char* cycle;
+        long expected;  // -1: refused
+    };
+    const Row rows[] = {
+        {"12", 12},        {"00000012", 12},  {"000000012", 12},        {" 12", 12},
+        {"+12", 12},       {"-0", 0},         {"99999999", -1},         {"010000000", 10000000},
+        {"10000000", 10000000}, {"0000000010000001", -1}, {"12x", 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cycle);
+        for (const std::string& head : {std::string("(see_global "), std::string("(hear ")}) {
+            freshAgent();
+            const std::string msg = head + row.cycle + (head[1] == 's' ? " ((b) 0 0 0 0))" : " referee play_on)");
+            const Output out = parse(msg);
+            if (row.expected >= 0) {
+                EXPECT_EQ(out.err.find("failed to parse time"), std::string::npos) << out.err;
+                EXPECT_EQ(agent().currentTime().cycle(), row.expected);
+            } else {
+                EXPECT_EQ(out.err, "Quenda_base coach:[-1, 0] ***ERROR*** failed to parse time msg=[" + msg + "]\n");
+                EXPECT_EQ(agent().currentTime(), GameTime(0, 0));
+            }
+        }
+    }
+}
+
 // A player_param message with huge counts must not make the coach fill
 // memory, whether the values are refused on reading or reach the model.
 TEST_F(CoachAgentDispatchTest, HugePlayerCountsStayBounded)
