@@ -139,10 +139,16 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
     } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES) {
         M_teammate_messages.erase(M_teammate_messages.begin());
     }
-    // Made whole and moved in: assigning the text to an empty string goes
-    // through the library's general replace.
-    M_teammate_messages.push_back(HearMessage{unum, 0.0, std::string(p, static_cast<std::size_t>(end - p))});
-    parseTeammateMessage(M_teammate_messages.back());
+    // Written in place: a whole record built aside and moved in is read
+    // back, in wide loads, right after its fields were written one by one,
+    // and the processor stalls on such loads. The text is appended to the
+    // new, empty string (assigning goes through the library's general
+    // replace).
+    HearMessage& message = M_teammate_messages.emplace_back();
+    message.M_unum = unum;
+    message.M_dir = 0.0;
+    message.M_str.append(p, static_cast<std::size_t>(end - p));
+    parseTeammateMessage(message);
 }
 
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
