@@ -7,6 +7,7 @@
 //    our players' say messages decoded by the twenty parsers);
 //  - the same with one decision of the concrete coach per "(think)";
 //  both also without the say messages added to the recorded games;
+//  - the three say messages of every cycle alone;
 //  - the parameters and the 18 player types at start-up;
 //  - a disabled debug-log call, against no call.
 #include <cstdio>
@@ -145,6 +146,57 @@ void BM_CyclePath(benchmark::State& state)
     runLaps(state, true);
 }
 BENCHMARK(BM_CyclePath)->ArgsProduct({{0, 1}, {1, 0}});
+
+// Our players' three say messages of every cycle alone, through the
+// coach's dispatch (the cycle, the sender, the team, the items decoded into
+// the heard memory), against the floor of the same messages; lap after lap
+// of 200 cycles, each lap written before it is read.
+void BM_SayMessages(benchmark::State& state)
+{
+    constexpr long kCycles = 200;
+    GameLaps game(kGames[0]);
+    const tolmo::bench::QuietStdout quiet;
+    Coach coach;
+    for (const std::string& m : game.startUp()) coach.take(m, false);
+    std::vector<std::string> messages(kCycles * 3, std::string(96, ' '));
+    long cycle = 1000;
+    const auto write_lap = [&] {
+        std::size_t k = 0;
+        for (long c = 0; c < kCycles; ++c, ++cycle) {
+            for (const char* say : tolmo::bench::kSays) {
+                char text[96];
+                std::snprintf(text, sizeof(text), say, cycle, tolmo::bench::kOurTeam);
+                messages[k++].assign(text);
+            }
+        }
+    };
+    for (int warm = 0; warm < 2; ++warm) {
+        write_lap();
+        for (const std::string& m : messages) coach.take(m, false);
+    }
+    double nanos = 0.0;
+    double floor_nanos = 0.0;
+    long allocations = 0;
+    long laps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        write_lap();
+        double start = tolmo::bench::threadNanos();
+        for (const std::string& m : messages) {
+            benchmark::DoNotOptimize(tolmo::bench::convertNumbers(m.data(), m.data() + m.size()));
+        }
+        floor_nanos += tolmo::bench::threadNanos() - start;
+        state.ResumeTiming();
+        const long before = allocationCount();
+        start = tolmo::bench::threadNanos();
+        for (const std::string& m : messages) coach.take(m, false);
+        nanos += tolmo::bench::threadNanos() - start;
+        allocations += allocationCount() - before;
+        ++laps;
+    }
+    report(state, nanos, laps, kCycles, allocations, floor_nanos / static_cast<double>(laps));
+}
+BENCHMARK(BM_SayMessages);
 
 // The server's parameters and its 18 player types, as the coach takes them
 // at start-up.

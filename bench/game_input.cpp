@@ -28,16 +28,13 @@ bool contains(const std::string& s, const char* piece)
     return s.find(piece) != std::string::npos;
 }
 
-// Our players' say messages added to every cycle: items of the kinds that
-// players send most (ball, teammates, three players, recovery, stamina,
-// intercept, wait).
+}  // namespace
+
 const char* const kSays[] = {
     "(hear %ld (p \"%s\" 7) \"b3Kd9xT1a2b\")",
     "(hear %ld (p \"%s\" 9 goalie) \"R0a1b2c3d4\")",
     "(hear %ld (p \"%s\" 4) \"r_s5P0a1i3ww\")",
 };
-
-}  // namespace
 
 std::vector<std::string> dataLines(const std::string& name)
 {

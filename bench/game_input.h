@@ -15,6 +15,11 @@ namespace bench {
 // The team whose coach recorded the games.
 extern const char* const kOurTeam;
 
+// Our players' say messages added to every cycle, as printf formats of the
+// cycle and the team's name: items of the kinds that players send most
+// (ball, teammates, three players, recovery, stamina, intercept, wait).
+extern const char* const kSays[3];
+
 // The lines of a file in tests/data/ (empty, with a line on the error
 // stream, if it cannot be read).
 std::vector<std::string> dataLines(const std::string& name);
