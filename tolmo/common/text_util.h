@@ -304,8 +304,11 @@ public:
     {
         if (!M_ok) return *this;
         const char* p = skipSpaces(M_p);
-        if (!expected.empty() && expected.size() <= max_size
-            && std::strncmp(p, expected.data(), expected.size()) == 0 && isSpaceOrEnd(p[expected.size()])) {
+        // Compared in place, a character at a time: the text's NUL, which
+        // the expected word does not hold, ends the match.
+        std::size_t n = 0;
+        while (n < expected.size() && p[n] == expected[n] && p[n] != '\0') ++n;
+        if (!expected.empty() && n == expected.size() && expected.size() <= max_size && isSpaceOrEnd(p[n])) {
             *out = std::string_view(p, expected.size());
             M_p = p + expected.size();
             return *this;
