@@ -57,6 +57,10 @@ TEST(ReadmeConfigExample, PlaysAGame)
                        dir + "/coach.out", dir + "/coach.err");
     ASSERT_TRUE(coach.wait(kRunTimeoutMs)) << "the coach did not stop";
     EXPECT_EQ(coach.exitStatus(), 0);
+    // The server ends once it has taken the "(bye)"; until then the
+    // transcript may lack it.
+    ASSERT_TRUE(server.wait(kStartTimeoutMs)) << "the server did not stop";
+    EXPECT_EQ(server.exitStatus(), 0);
     // Every line of the file was taken: no error or warning of any kind.
     for (const std::string& line : readLines(dir + "/coach.err")) {
         EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
