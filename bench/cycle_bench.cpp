@@ -94,9 +94,37 @@ void BM_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_Floor)->DenseRange(0, 1);
 
+// Times the coach on lap after lap (next_lap gives each, written while the
+// timing is paused; decide: also one decision per think) and reports the
+// ratio. Every lap is also read by the floor right before it, so that both
+// see the same state of a shared machine.
+template <typename NextLap>
+void timeLaps(benchmark::State& state, Coach& coach, bool decide, long cycles_per_lap, NextLap next_lap)
+{
+    double nanos = 0.0;
+    double floor_nanos = 0.0;
+    long allocations = 0;
+    long laps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<std::string>& messages = next_lap();
+        double start = tolmo::bench::threadNanos();
+        for (const std::string& m : messages) {
+            benchmark::DoNotOptimize(tolmo::bench::convertNumbers(m.data(), m.data() + m.size()));
+        }
+        floor_nanos += tolmo::bench::threadNanos() - start;
+        state.ResumeTiming();
+        const long before = allocationCount();
+        start = tolmo::bench::threadNanos();
+        for (const std::string& m : messages) coach.take(m, decide);
+        nanos += tolmo::bench::threadNanos() - start;
+        allocations += allocationCount() - before;
+        ++laps;
+    }
+    report(state, nanos, laps, cycles_per_lap, allocations, floor_nanos / static_cast<double>(laps));
+}
+
 // Laps of the game through the coach; decide: also one decision per think.
-// Every lap is also read by the floor right before it, so that both see the
-// same state of a shared machine.
 void runLaps(benchmark::State& state, bool decide)
 {
     const char* name = kGames[state.range(0)];
@@ -111,27 +139,8 @@ void runLaps(benchmark::State& state, bool decide)
         for (const std::string& m : game.lap(lap)) coach.take(m, decide);
     }
 
-    double nanos = 0.0;
-    double floor_nanos = 0.0;
-    long allocations = 0;
-    long laps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::vector<std::string>& messages = game.lap(lap++);
-        double start = tolmo::bench::threadNanos();
-        for (const std::string& m : messages) {
-            benchmark::DoNotOptimize(tolmo::bench::convertNumbers(m.data(), m.data() + m.size()));
-        }
-        floor_nanos += tolmo::bench::threadNanos() - start;
-        state.ResumeTiming();
-        const long before = allocationCount();
-        start = tolmo::bench::threadNanos();
-        for (const std::string& m : messages) coach.take(m, decide);
-        nanos += tolmo::bench::threadNanos() - start;
-        allocations += allocationCount() - before;
-        ++laps;
-    }
-    report(state, nanos, laps, game.cyclesPerLap(), allocations, floor_nanos / static_cast<double>(laps));
+    timeLaps(state, coach, decide, game.cyclesPerLap(),
+             [&]() -> const std::vector<std::string>& { return game.lap(lap++); });
     state.SetLabel(std::string(name) + (with_says ? "" : " without added says"));
 }
 
@@ -174,27 +183,10 @@ void BM_SayMessages(benchmark::State& state)
         write_lap();
         for (const std::string& m : messages) coach.take(m, false);
     }
-    double nanos = 0.0;
-    double floor_nanos = 0.0;
-    long allocations = 0;
-    long laps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    timeLaps(state, coach, false, kCycles, [&]() -> const std::vector<std::string>& {
         write_lap();
-        double start = tolmo::bench::threadNanos();
-        for (const std::string& m : messages) {
-            benchmark::DoNotOptimize(tolmo::bench::convertNumbers(m.data(), m.data() + m.size()));
-        }
-        floor_nanos += tolmo::bench::threadNanos() - start;
-        state.ResumeTiming();
-        const long before = allocationCount();
-        start = tolmo::bench::threadNanos();
-        for (const std::string& m : messages) coach.take(m, false);
-        nanos += tolmo::bench::threadNanos() - start;
-        allocations += allocationCount() - before;
-        ++laps;
-    }
-    report(state, nanos, laps, kCycles, allocations, floor_nanos / static_cast<double>(laps));
+        return messages;
+    });
 }
 BENCHMARK(BM_SayMessages);
 
