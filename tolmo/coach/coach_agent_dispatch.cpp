@@ -94,39 +94,25 @@ void CoachAgent::Impl::analyzeSeeGlobal(const char* msg)
 
 void CoachAgent::Impl::analyzeHear(const char* msg)
 {
-    struct SenderEntry {
-        std::string_view prefix;
-        bool whole_word;  // the sender must be the prefix exactly
-        SenderAnalyzer analyzer;
-    };
-    static const SenderEntry SENDERS[] = {
-        {"referee", true, &Impl::analyzeHearReferee},
-        {"(p", false, &Impl::analyzeHearPlayer},
-    };
-
     // The text begins with the head: the sender follows the cycle.
     const char* rest = msg;
     if (!analyzeCycle(msg, msg + std::char_traits<char>::length(HEAR_HEAD), false, &rest)) {
         return;
     }
-    // Most messages are our players': "(p" starts the sender.
-    const char* const first = skipSpaces(rest);
-    if (first[0] == '(' && first[1] == 'p') {
-        analyzeHearPlayer(msg, first);
+    const char* const sender = skipSpaces(rest);
+    // Our players, the most of the messages: "(p" starts the sender.
+    if (sender[0] == '(' && sender[1] == 'p') {
+        analyzeHearPlayer(msg, sender);
         return;
     }
-    std::string_view sender;
-    TextScanner scan(first);
-    if (!scan.word(&sender, 127).ok()) {
+    std::string_view word;
+    TextScanner scan(sender);
+    if (!scan.word(&word, 127).ok()) {
         prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << std::endl;
         return;
     }
-    for (const SenderEntry& entry : SENDERS) {
-        const bool match = entry.whole_word ? sender == entry.prefix : startsWith(sender, entry.prefix);
-        if (match) {
-            (this->*entry.analyzer)(msg, sender.data());
-            return;
-        }
+    if (word == "referee") {
+        analyzeHearReferee(msg, sender);
     }
     // Every other sender is ignored.
 }

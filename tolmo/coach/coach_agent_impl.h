@@ -151,7 +151,6 @@ public:
     void analyzeHear(const char* msg);
     // The hearing of one sender: `sender` points into msg where the
     // sender begins ("referee", "(p ...").
-    using SenderAnalyzer = void (Impl::*)(const char* msg, const char* sender);
     void analyzeHearReferee(const char* msg, const char* sender);
     void analyzeHearPlayer(const char* msg, const char* sender);
     void analyzeThink(const char* msg);
