@@ -5,11 +5,11 @@
 // benchmark's thread. Also: the same without the program's start and end
 // (timed on an empty log); the same replay run inside the benchmark's
 // process; and the coach program against the floor as a program of its own
-// (tolmo_replay_floor), both paying for a process's start. Besides the two recorded
-// games: a 6000-cycle game made of laps of the first; 6000 cycles of views
-// of all 22 players standing still, every opponent under analysis to the
-// end; and a whole 6000-cycle game of 22 players against sim_server, every
-// opponent substituted at the kick-off and some later, as the coach
+// (tolmo_replay_floor), both paying for a process's start. Besides the two
+// recorded games: a 6000-cycle game made of laps of the first; 6000 cycles
+// of views of all 22 players standing still, every opponent under analysis
+// to the end; and a whole 6000-cycle game of 22 players against sim_server,
+// every opponent substituted at the kick-off and some later, as the coach
 // recorded it.
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
