@@ -33,18 +33,74 @@ int available(const char* msg, int length)
     return n;
 }
 
+// Runs an error report out of line. It is marked cold, so the compiler moves
+// the calls to it, and the blocks that lead only to them, away from the
+// decoding that runs for every item heard.
+template <typename Report, typename... Args>
+[[gnu::cold, gnu::noinline]] void reportError(const Report& report, Args... args)
+{
+    report(args...);
+}
+
 // Checks the header and the length. Returns 0 (not this item), -1 (cut
 // short: the caller's lines are printed) or kGoOn.
 template <typename ReportShort>
-int checkFrame(const char* msg, char header, int length, ReportShort report_short)
+int checkFrame(const char* msg, char header, int length, const ReportShort& report_short)
 {
     if (!startsWith(msg, header)) return 0;
     const int n = available(msg, length);
     if (n < length) {
-        report_short(n);
+        reportError(report_short, n);
         return -1;
     }
     return kGoOn;
+}
+
+// The `length - 1` characters after the header as one base-74 number, read
+// in one pass that also finds a text cut short: the NUL that ends it is
+// outside the alphabet like any other stray character. False at the first
+// such character, with nothing printed and *value untouched.
+[[gnu::always_inline]] inline bool decodePayload(const char* msg, int length, std::int64_t* value)
+{
+    const AudioCodec& codec = AudioCodec::i();
+    std::int64_t v = 0;
+    for (int i = 1; i < length; ++i) {
+        const int digit = codec.charToInt(msg[i]);
+        if (digit < 0) return false;
+        v = v * AudioCodec::CHAR_SIZE + digit;
+    }
+    *value = v;
+    return true;
+}
+
+// An item that the one-pass read refused, read again a check at a time:
+// the frame, then the payload, each with its own lines (report_short gets
+// the characters there are, report_bad the payload).
+template <typename ReportShort, typename ReportBad>
+[[gnu::cold, gnu::noinline]] int readCarefully(const char* msg, char header, int length, std::int64_t* value,
+                                               const ReportShort& report_short, const ReportBad& report_bad)
+{
+    const int frame = checkFrame(msg, header, length, report_short);
+    if (frame != kGoOn) return frame;
+    const std::string_view payload(msg + 1, static_cast<std::size_t>(length - 1));
+    if (!AudioCodec::i().decodeStrToInt64(payload, value)) {
+        report_bad(payload);
+        return -1;
+    }
+    return kGoOn;
+}
+
+// The frame and payload of an item of `Length` characters whose payload is
+// one base-74 number. Returns 0, -1 or kGoOn with *value set.
+template <int Length, typename ReportShort, typename ReportBad>
+[[gnu::always_inline]] inline int readPayload(const char* msg, char header, std::int64_t* value,
+                                              const ReportShort& report_short, const ReportBad& report_bad)
+{
+    // Nine base-74 digits at most: the value fits in 64 bits as it is read.
+    static_assert(1 < Length && Length <= 10, "a payload of one to nine characters");
+    if (!startsWith(msg, header)) return 0;
+    if (decodePayload(msg, Length, value)) return kGoOn;
+    return readCarefully(msg, header, Length, value, report_short, report_bad);
 }
 
 // The fields of a mixed-radix number, least significant first. The
@@ -128,22 +184,20 @@ struct BodyPlayer {
 // The frame and payload of the items packed as one base-74 number (D, G,
 // P, Q, R, S, T, O), with the lines they share. `name` is the class name,
 // `kind` the word in its debug line. Returns 0, -1 or kGoOn with *value set.
-int readPacked(const char* msg, char header, int length, const char* name, const char* kind,
-               std::int64_t* value)
+template <int Length>
+[[gnu::always_inline]] inline int readPacked(const char* msg, char header, const char* name, const char* kind,
+                                             std::int64_t* value)
 {
-    const int frame = checkFrame(msg, header, length, [&](int n) {
-        std::cerr << name << "::parse()" << " Illegal message [" << msg << "] len = " << n << std::endl;
-    });
-    if (frame != kGoOn) return frame;
-
-    const std::string_view payload(msg + 1, static_cast<std::size_t>(length - 1));
-    if (!AudioCodec::i().decodeStrToInt64(payload, value)) {
-        std::cerr << name << "::parse()" << " Failed to parse [" << payload << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "%s: Failed to decode %s Info [%.*s]", name, kind,
-                     static_cast<int>(payload.size()), payload.data());
-        return -1;
-    }
-    return kGoOn;
+    return readPayload<Length>(
+        msg, header, value,
+        [&](int n) {
+            std::cerr << name << "::parse()" << " Illegal message [" << msg << "] len = " << n << std::endl;
+        },
+        [&](std::string_view payload) {
+            std::cerr << name << "::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "%s: Failed to decode %s Info [%.*s]", name, kind,
+                         static_cast<int>(payload.size()), payload.data());
+        });
 }
 
 int size(std::string_view s) { return static_cast<int>(s.size()); }
@@ -152,23 +206,27 @@ int size(std::string_view s) { return static_cast<int>(s.size()); }
 
 int BallMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
-    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int) {
-        std::cerr << "***ERROR*** BallMessageParser::parse()" << " Illegal ball message [" << msg << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "BallMessageParser: Illegal ball info [%s]", msg);
-    });
+    std::int64_t value = 0;
+    const int frame = readPayload<LENGTH>(
+        msg, HEADER, &value,
+        [&](int) {
+            std::cerr << "***ERROR*** BallMessageParser::parse()" << " Illegal ball message [" << msg << "]"
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "BallMessageParser: Illegal ball info [%s]", msg);
+        },
+        [&](std::string_view payload) {
+            std::cerr << "***ERROR*** BallMessageParser::parse()" << " Failed to decode ball [" << payload
+                      << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "BallMessageParser: Failed to decode Ball Info [%.*s]", size(payload),
+                         payload.data());
+        });
     if (frame != kGoOn) return frame;
 
-    const std::string_view payload(msg + 1, LENGTH - 1);
+    // The ball's five characters reach just past 31 bits; the 32nd is not
+    // part of the form.
     Vector2D pos;
     Vector2D vel;
-    if (!AudioCodec::i().decodeStr5ToPosVel(payload, &pos, &vel)) {
-        std::cerr << "***ERROR*** BallMessageParser::parse()" << " Failed to decode ball [" << payload << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "BallMessageParser: Failed to decode Ball Info [%.*s]", size(payload),
-                     payload.data());
-        return -1;
-    }
+    AudioCodec::i().bit31ToPosVel(static_cast<int>(value & 0x7fffffff), &pos, &vel);
     dlog.addText(Logger::SENSOR, "BallMessageParser::parse() success! pos(%.1f %.1f) vel(%.1f %.1f)", pos.x,
                  pos.y, vel.x, vel.y);
     M_memory->setBall(sender, pos, vel, current);
@@ -246,21 +304,21 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg, co
 
 int GoalieMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
-    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
-        std::cerr << "GoalieMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
-    });
+    std::int64_t value = 0;
+    const int frame = readPayload<LENGTH>(
+        msg, HEADER, &value,
+        [&](int n) {
+            std::cerr << "GoalieMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
+        },
+        [&](std::string_view payload) {
+            std::cerr << "GoalieMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%.*s]",
+                         size(payload), payload.data());
+        });
     if (frame != kGoOn) return frame;
 
-    const std::string_view payload(msg + 1, LENGTH - 1);
-    std::int64_t value = 0;
-    if (!AudioCodec::i().decodeStrToInt64(payload, &value)) {
-        std::cerr << "GoalieMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%.*s]", size(payload),
-                     payload.data());
-        return -1;
-    }
     Fields f(value);
     const GoalieFields goalie = nextGoalie(f, 37.0);
     dlog.addText(Logger::SENSOR, "GoalieMessageParser: success! goalie pos = (%.2f %.2f) body = %.1f",
@@ -271,21 +329,22 @@ int GoalieMessageParser::parse(int sender, const double&, const char* msg, const
 
 int GoalieAndPlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
-    const int frame = checkFrame(msg, HEADER, LENGTH, [&](int n) {
-        std::cerr << "Goalie1PlayerMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%s]", msg);
-    });
+    std::int64_t value = 0;
+    const int frame = readPayload<LENGTH>(
+        msg, HEADER, &value,
+        [&](int n) {
+            std::cerr << "Goalie1PlayerMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%s]", msg);
+        },
+        [&](std::string_view payload) {
+            std::cerr << "Goalie1PlayerMessageParser::parse()" << " Failed to parse [" << payload << "]"
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%.*s]",
+                         size(payload), payload.data());
+        });
     if (frame != kGoOn) return frame;
 
-    const std::string_view payload(msg + 1, LENGTH - 1);
-    std::int64_t value = 0;
-    if (!AudioCodec::i().decodeStrToInt64(payload, &value)) {
-        std::cerr << "Goalie1PlayerMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%.*s]",
-                     size(payload), payload.data());
-        return -1;
-    }
     Fields f(value);
     Vector2D player_pos;
     player_pos.y = f.next(124) * 0.555 - 34.0;
@@ -373,7 +432,7 @@ int PassRequestMessageParser::parse(int sender, const double&, const char* msg, 
 int DribbleMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "DribbleMessageParser", "Dribble", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "DribbleMessageParser", "Dribble", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
@@ -390,7 +449,7 @@ int DribbleMessageParser::parse(int sender, const double&, const char* msg, cons
 int BallGoalieMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "BallGoalieMessageParser", "Goalie", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "BallGoalieMessageParser", "Goalie", &value);
     if (frame != kGoOn) return frame;
 
     const double m = ServerParam::instance().ballSpeedMax();
@@ -414,7 +473,7 @@ int BallGoalieMessageParser::parse(int sender, const double&, const char* msg, c
 int OnePlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "OnePlayerMessageParser", "Player", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "OnePlayerMessageParser", "Player", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
@@ -428,7 +487,7 @@ int OnePlayerMessageParser::parse(int sender, const double&, const char* msg, co
 int TwoPlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "TwoPlayerMessageParser", "Player", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "TwoPlayerMessageParser", "Player", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
@@ -445,7 +504,7 @@ int TwoPlayerMessageParser::parse(int sender, const double&, const char* msg, co
 int ThreePlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "ThreePlayerMessageParser", "Player", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "ThreePlayerMessageParser", "Player", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
@@ -466,7 +525,7 @@ int ThreePlayerMessageParser::parse(int sender, const double&, const char* msg, 
 int SelfMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "SelfMessageParser", "Player", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "SelfMessageParser", "Player", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
@@ -484,7 +543,7 @@ int SelfMessageParser::parse(int sender, const double&, const char* msg, const G
 int TeammateMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "TeammateMessageParser", "Player", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "TeammateMessageParser", "Player", &value);
     if (frame != kGoOn) return frame;
 
     const BodyPlayer p = readBodyPlayer(value);
@@ -497,7 +556,7 @@ int TeammateMessageParser::parse(int sender, const double&, const char* msg, con
 int OpponentMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPacked(msg, HEADER, LENGTH, "OpponentMessageParser", "Player", &value);
+    const int frame = readPacked<LENGTH>(msg, HEADER, "OpponentMessageParser", "Player", &value);
     if (frame != kGoOn) return frame;
 
     const BodyPlayer p = readBodyPlayer(value);
