@@ -56,6 +56,21 @@ TEST(IsSpace, GivesWhatIsspaceGivesForEveryByte)
     }
 }
 
+TEST(SameBytes, FindsADifferenceAtEveryPlace)
+{
+    const std::string a = "0123456789abcdefghijklmnopqrstuv";
+    for (std::size_t n = 0; n <= a.size(); ++n) {
+        SCOPED_TRACE(n);
+        std::string b = a;
+        EXPECT_TRUE(sameBytes(a.data(), b.data(), n));
+        for (std::size_t at = 0; at < a.size(); ++at) {
+            b = a;
+            b[at] = '#';
+            EXPECT_EQ(n <= at, sameBytes(a.data(), b.data(), n)) << at;
+        }
+    }
+}
+
 TEST(TextScanner, ReadsAsSscanfDoes)
 {
     for (const std::string& text : inputs()) {
@@ -95,16 +110,22 @@ TEST(TextScanner, ReadsAsSscanfDoes)
                 EXPECT_EQ(n1, in_place.consumed());
             }
             // A word expected in advance reads as any other, whatever comes.
-            for (const char* expected : {"\"Quenda_base\"", "\"T\"", "\"Quenda\"", "p", "\""}) {
-                std::string_view t4;
-                TextScanner known(msg);
-                known.spaces().literal("(").spaces().literal("hear").spaces().integer(&c3);
-                known.spaces().literal("(").spaces().word(&s3, 7).spaces().word(&t4, 31, expected);
-                known.spaces().integer(&u3).spaces();
-                ASSERT_EQ(old_ok, known.ok()) << expected;
-                if (old_ok) {
-                    EXPECT_EQ(std::string_view(t1), t4) << expected;
-                    EXPECT_EQ(n1, known.consumed()) << expected;
+            // With the text's length known too, and it tells when the
+            // word was the expected one.
+            for (const char* expected : {"\"Quenda_base\"", "\"T\"", "\"Quenda\"", "p", "\"", "\"Quenda_ba\""}) {
+                for (const bool sized : {false, true}) {
+                    std::string_view t4;
+                    bool is_expected = false;
+                    TextScanner known = sized ? TextScanner(msg, text.size()) : TextScanner(msg);
+                    known.spaces().literal("(").spaces().literal("hear").spaces().integer(&c3);
+                    known.spaces().literal("(").spaces().word(&s3, 7).spaces().word(&t4, 31, expected, &is_expected);
+                    known.spaces().integer(&u3).spaces();
+                    ASSERT_EQ(old_ok, known.ok()) << expected;
+                    if (old_ok) {
+                        EXPECT_EQ(std::string_view(t1), t4) << expected;
+                        EXPECT_EQ(n1, known.consumed()) << expected;
+                        EXPECT_EQ(t4 == expected, is_expected) << expected;
+                    }
                 }
             }
         }

@@ -91,11 +91,15 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
     }
 
     // Read in place: the sender and the team are looked at where they are.
+    // The text's end is found first: the team's word is then compared a few
+    // bytes at a time, and the text is taken back from there.
+    const char* const text_end = sender_part + std::strlen(sender_part);
     std::string_view sender;
     std::string_view team;
+    bool ours = false;
     int unum = 0;
-    TextScanner scan(sender_part);
-    scan.literal("(").spaces().word(&sender, 7).spaces().word(&team, MAX_TEAM_WORD, M_team_word);
+    TextScanner scan(sender_part, static_cast<std::size_t>(text_end - sender_part));
+    scan.literal("(").spaces().word(&sender, 7).spaces().word(&team, MAX_TEAM_WORD, M_team_word, &ours);
     scan.spaces().integer(&unum).spaces();
     if (!scan.ok() || sender[0] != 'p') {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
@@ -114,7 +118,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
     p = findTextStart(p, &closing);
 
     // The text runs to the last closing character.
-    const char* end = p + std::strlen(p);
+    const char* end = text_end;
     while (end != p && end[-1] != closing) {
         --end;
     }
@@ -128,7 +132,8 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
         return;
     }
 
-    if (team != M_team_name) {
+    // Our team's word is the expected one: any other word differs from it.
+    if (!ours) {
         return;
     }
     if (M_teammate_message_time != current) {

@@ -65,7 +65,7 @@ private:
 
     std::string M_team_name;
     // M_team_name when it can be read as one word, matched whole; empty
-    // otherwise.
+    // otherwise, and then no word read is ever our team's.
     std::string M_team_word;
     std::map<char, ParserPtr> M_parsers;
     // The same parsers by header character, for the lookup of every item.

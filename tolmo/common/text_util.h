@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -168,6 +169,28 @@ inline std::from_chars_result readDecimalDouble(const char* first, const char* l
     return {p, std::errc()};
 }
 
+// Whether the n bytes at a and at b are the same; both must hold n bytes.
+// Eight are compared at a time (the last eight overlap those before), so a
+// word of a dozen characters costs two comparisons instead of a dozen.
+inline bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+    const auto load = [](const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        if (load(a + i) != load(b + i)) return false;
+    }
+    return load(a + n - 8) == load(b + n - 8);
+}
+
 // Compared in place: the prefixes are a few characters, shorter than the
 // call to memcmp that comparing views costs.
 inline bool startsWith(std::string_view text, std::string_view prefix)
@@ -218,7 +241,13 @@ const Entry* findByPrefix(const Entry (&table)[N], const char* text)
 // the rest do nothing and ok() is false. For the texts that come every cycle.
 class TextScanner {
 public:
-    explicit TextScanner(const char* text) : M_begin(text), M_p(text), M_ok(true) {}
+    explicit TextScanner(const char* text) : M_begin(text), M_p(text), M_end(nullptr), M_ok(true) {}
+    // The same, for a text whose length (where its NUL is) is known: an
+    // expected word is then compared a few bytes at a time.
+    TextScanner(const char* text, std::size_t length)
+        : M_begin(text), M_p(text), M_end(text + length), M_ok(true)
+    {
+    }
 
     // A blank in the format: skips any white space, none included.
     TextScanner& spaces()
@@ -298,18 +327,29 @@ public:
 
     // The same, quicker when the word is likely to be `expected` (which
     // must itself be a word of at most max_size characters): that is
-    // matched whole, and anything else is read as above.
-    TextScanner& word(std::string_view* out, std::size_t max_size, std::string_view expected)
+    // matched whole, and anything else is read as above. *is_expected, when
+    // given, tells which it was.
+    TextScanner& word(std::string_view* out, std::size_t max_size, std::string_view expected,
+                      bool* is_expected = nullptr)
     {
+        if (is_expected) *is_expected = false;
         if (!M_ok) return *this;
         const char* p = skipSpaces(M_p);
-        // Compared in place, a character at a time: the text's NUL, which
-        // the expected word does not hold, ends the match.
-        std::size_t n = 0;
-        while (n < expected.size() && p[n] == expected[n] && p[n] != '\0') ++n;
-        if (!expected.empty() && n == expected.size() && expected.size() <= max_size && isSpaceOrEnd(p[n])) {
-            *out = std::string_view(p, expected.size());
-            M_p = p + expected.size();
+        const std::size_t n = expected.size();
+        bool same = false;
+        if (M_end != nullptr) {
+            same = static_cast<std::size_t>(M_end - p) >= n && sameBytes(p, expected.data(), n);
+        } else {
+            // A character at a time: the text's NUL, which the expected
+            // word does not hold, ends the match.
+            std::size_t k = 0;
+            while (k < n && p[k] == expected[k] && p[k] != '\0') ++k;
+            same = k == n;
+        }
+        if (same && n != 0 && n <= max_size && isSpaceOrEnd(p[n])) {
+            *out = std::string_view(p, n);
+            M_p = p + n;
+            if (is_expected) *is_expected = true;
             return *this;
         }
         return word(out, max_size);
@@ -323,6 +363,7 @@ public:
 private:
     const char* M_begin;
     const char* M_p;
+    const char* M_end;  // the text's NUL, or null when not known
     bool M_ok;
 };
 
