@@ -27,14 +27,15 @@ constexpr std::int64_t largestOfDigits(std::size_t digits)
 // Worked out in 64 bits (an overflow would not compile): 74^10 - 1.
 static_assert(largestOfDigits(kSafeDigits) == 4923990397355877375, "ten base-74 digits fit in 64 bits");
 
-// Starts an error line with this file's location.
-std::ostream& errorAt(int line)
+// Starts an error line with this file's location. Cold: the compiler moves
+// the blocks that write such lines away from the decoding.
+[[gnu::cold]] std::ostream& errorAt(int line)
 {
     return std::cerr << "audio_codec.cpp:" << line;
 }
 
 // The error line of a text with a character outside the alphabet.
-void reportUnexpected(std::string_view from)
+[[gnu::cold]] void reportUnexpected(std::string_view from)
 {
     errorAt(__LINE__) << " ***ERROR*** AudioCodec::decodeStrToInt64."
                       << " Unexpected communication message. [" << from << "]" << std::endl;

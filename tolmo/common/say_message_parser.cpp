@@ -247,19 +247,23 @@ int PassMessageParser::parse(int sender, const double&, const char* msg, const G
     int receiver = 0;
     Vector2D receive_pos;
     if (!codec.decodeStr4ToUnumPos(payload.substr(0, 4), &receiver, &receive_pos)) {
-        std::cerr << "PassMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Pass Info [%.*s]", size(payload),
-                     payload.data());
+        reportError([&] {
+            std::cerr << "PassMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Pass Info [%.*s]", size(payload),
+                         payload.data());
+        });
         return -1;
     }
     const std::string_view ball = payload.substr(4);
     Vector2D ball_pos;
     Vector2D ball_vel;
     if (!codec.decodeStr5ToPosVel(ball, &ball_pos, &ball_vel)) {
-        std::cerr << "***ERROR*** PassMessageParser::parse()" << " Failed to decode ball [" << ball << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Ball Info [%.*s]", size(ball),
-                     ball.data());
+        reportError([&] {
+            std::cerr << "***ERROR*** PassMessageParser::parse()" << " Failed to decode ball [" << ball << "]"
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "PassMessageParser: Failed to decode Ball Info [%.*s]", size(ball),
+                         ball.data());
+        });
         return -1;
     }
     dlog.addText(Logger::SENSOR,
@@ -282,19 +286,23 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg, co
     const std::string_view payload(msg + 1, LENGTH - 1);
     const int number = codec.charToInt(payload[0]);
     if (number < 1 || 22 < number) {
-        std::cerr << "InterceptMessageParser::parse() " << " Illegal player number. message = [" << payload << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%.*s]",
-                     size(payload), payload.data());
+        reportError([&] {
+            std::cerr << "InterceptMessageParser::parse() " << " Illegal player number. message = [" << payload
+                      << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%.*s]",
+                         size(payload), payload.data());
+        });
         return -1;
     }
     const int cycle = codec.charToInt(payload[1]);
     if (cycle < 0) {
-        const std::string_view rest = payload.substr(1);
-        std::cerr << "InterceptMessageParser::parse() " << " Illegal cycle. message = [" << rest << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%.*s]",
-                     size(rest), rest.data());
+        reportError([&] {
+            const std::string_view rest = payload.substr(1);
+            std::cerr << "InterceptMessageParser::parse() " << " Illegal cycle. message = [" << rest << "]"
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "InterceptMessageParser: Failed to decode intercept info [%.*s]",
+                         size(rest), rest.data());
+        });
         return -1;
     }
     dlog.addText(Logger::SENSOR, "InterceptMessageParser: success! number=%d cycle=%d", number, cycle);
@@ -369,8 +377,11 @@ int OffsideLineMessageParser::parse(int sender, const double&, const char* msg, 
 
     const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
     if (rate == AudioCodec::ERROR_VALUE) {
-        std::cerr << "OffsideLineMessageParser::parse()" << " Failed to read offside line" << std::endl;
-        dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: Failed to decode Offside Line Info [%c]", msg[1]);
+        reportError([&] {
+            std::cerr << "OffsideLineMessageParser::parse()" << " Failed to read offside line" << std::endl;
+            dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: Failed to decode Offside Line Info [%c]",
+                         msg[1]);
+        });
         return -1;
     }
     const double x = rate * 42.0 + 10.0;
@@ -389,8 +400,11 @@ int DefenseLineMessageParser::parse(int sender, const double&, const char* msg, 
 
     const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
     if (rate == AudioCodec::ERROR_VALUE) {
-        std::cerr << "DefenseLineMessageParser::parser()" << msg[1] << std::endl;
-        dlog.addText(Logger::SENSOR, "DefenseLineMessageParser: Failed to decode Defense Line Info [%c]", msg[1]);
+        reportError([&] {
+            std::cerr << "DefenseLineMessageParser::parser()" << msg[1] << std::endl;
+            dlog.addText(Logger::SENSOR, "DefenseLineMessageParser: Failed to decode Defense Line Info [%c]",
+                         msg[1]);
+        });
         return -1;
     }
     // Our own defensive line: from our goal line side, -52 to -10.
@@ -418,9 +432,11 @@ int PassRequestMessageParser::parse(int sender, const double&, const char* msg, 
     const std::string_view payload(msg + 1, LENGTH - 1);
     Vector2D pos;
     if (!AudioCodec::i().decodeStr3ToPos(payload, &pos)) {
-        std::cerr << "PassRequestMessage::parse()" << " Failed to decode pass request potiiton. [" << payload
-                  << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "AudioSensor: Failed to decode hey pass potiiton");
+        reportError([&] {
+            std::cerr << "PassRequestMessage::parse()" << " Failed to decode pass request potiiton. [" << payload
+                      << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "AudioSensor: Failed to decode hey pass potiiton");
+        });
         return -1;
     }
     dlog.addText(Logger::SENSOR, "PassRequestMessageParser: success! sender = %d  request pos = (%.2f %.2f)",
@@ -579,18 +595,22 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg, c
     Vector2D ball_pos;
     Vector2D ball_vel;
     if (!codec.decodeStr5ToPosVel(payload.substr(0, 5), &ball_pos, &ball_vel)) {
-        std::cerr << "***ERROR*** BallPlayerMessageParser::parse()" << " Failed to decode ball [" << payload
-                  << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Ball Info [%.*s]", size(payload),
-                     payload.data());
+        reportError([&] {
+            std::cerr << "***ERROR*** BallPlayerMessageParser::parse()" << " Failed to decode ball [" << payload
+                      << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Ball Info [%.*s]",
+                         size(payload), payload.data());
+        });
         return -1;
     }
     const std::string_view player = payload.substr(5);
     std::int64_t value = 0;
     if (!codec.decodeStrToInt64(player, &value)) {
-        std::cerr << "BallPlayerMessageParser::parse()" << " Failed to parse [" << player << "]" << std::endl;
-        dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Player Info [%.*s]", size(player),
-                     player.data());
+        reportError([&] {
+            std::cerr << "BallPlayerMessageParser::parse()" << " Failed to parse [" << player << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "BallPlayerMessageParser: Failed to decode Player Info [%.*s]",
+                         size(player), player.data());
+        });
         return -1;
     }
     Fields f(value);
@@ -619,13 +639,18 @@ int StaminaMessageParser::parse(int sender, const double&, const char* msg, cons
     // far above the accepted range.
     const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
     if (rate < 0.0 || 1.00001 < rate) {
-        std::cerr << "StaminaMessageParser::parser()" << " Failed to read stamina rate [" << msg[1] << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "StaminaMessageParser: Failed to decode Stamina Rate [%c]", msg[1]);
+        reportError([&] {
+            std::cerr << "StaminaMessageParser::parser()" << " Failed to read stamina rate [" << msg[1] << "]"
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "StaminaMessageParser: Failed to decode Stamina Rate [%c]", msg[1]);
+        });
         return -1;
     }
-    dlog.addText(Logger::SENSOR, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f", rate,
-                 rate * ServerParam::instance().staminaMax());
+    // The parameters are looked up only for a line that is written.
+    if (dlog.isEnabled(Logger::SENSOR)) {
+        dlog.addText(Logger::SENSOR, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f", rate,
+                     rate * ServerParam::instance().staminaMax());
+    }
     M_memory->setStamina(sender, rate, current);
     return LENGTH;
 }
@@ -640,14 +665,18 @@ int RecoveryMessageParser::parse(int sender, const double&, const char* msg, con
 
     const double rate = AudioCodec::i().decodeCharToPercentage(msg[1]);
     if (rate == AudioCodec::ERROR_VALUE) {
-        std::cerr << "RecoveryMessageParser::parser()" << " Failed to read recovery rate [" << msg[1] << "]"
-                  << std::endl;
-        dlog.addText(Logger::SENSOR, "RecoveryMessageParser: Failed to decode Recovery Rate [%c]", msg[1]);
+        reportError([&] {
+            std::cerr << "RecoveryMessageParser::parser()" << " Failed to read recovery rate [" << msg[1] << "]"
+                      << std::endl;
+            dlog.addText(Logger::SENSOR, "RecoveryMessageParser: Failed to decode Recovery Rate [%c]", msg[1]);
+        });
         return -1;
     }
-    const ServerParam& sp = ServerParam::instance();
-    dlog.addText(Logger::SENSOR, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f", rate,
-                 (sp.recoverInit() - sp.recoverMin()) * rate + sp.recoverMin());
+    if (dlog.isEnabled(Logger::SENSOR)) {
+        const ServerParam& sp = ServerParam::instance();
+        dlog.addText(Logger::SENSOR, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f", rate,
+                     (sp.recoverInit() - sp.recoverMin()) * rate + sp.recoverMin());
+    }
     M_memory->setRecovery(sender, rate, current);
     return LENGTH;
 }
