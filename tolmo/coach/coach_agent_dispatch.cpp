@@ -29,9 +29,11 @@ SideID sideOf(char c)
 
 void CoachAgent::parse(const char* msg)
 {
+    // Hear messages first: every player may say something each cycle,
+    // and there is one view.
     static const Impl::MessageEntry MESSAGES[] = {
-        {Impl::SEE_GLOBAL_HEAD, &Impl::analyzeSeeGlobal},
         {Impl::HEAR_HEAD, &Impl::analyzeHear},
+        {Impl::SEE_GLOBAL_HEAD, &Impl::analyzeSeeGlobal},
         {"(think)", &Impl::analyzeThink},
         {"(change_player_type ", &Impl::analyzeChangePlayerType},
         {"(clang ", &Impl::analyzeClang},

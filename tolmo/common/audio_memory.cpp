@@ -50,9 +50,10 @@ Record& AudioMemory::append(std::vector<Record>& list, GameTime& list_time, cons
 // The record is written field by field where it is kept: a whole record put
 // together by the caller and copied in would be read back, in wide loads,
 // right after its fields were written one by one, and the processor stalls
-// on such loads.
-void AudioMemory::addPlayer(int sender, int unum, const Vector2D& pos, double body, double stamina,
-                            const GameTime& current)
+// on such loads. Inline: the two setPlayer overloads, its only callers,
+// take it in.
+inline void AudioMemory::addPlayer(int sender, int unum, const Vector2D& pos, double body, double stamina,
+                                   const GameTime& current)
 {
     Player& player = append(M_player, M_player_time, current);
     player.sender = sender;
