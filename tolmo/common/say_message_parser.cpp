@@ -202,6 +202,24 @@ template <int Length>
 
 int size(std::string_view s) { return static_cast<int>(s.size()); }
 
+// The frame and payload of the goalie items (g, e), with the lines they
+// share. `name` is the name in them. Returns 0, -1 or kGoOn with *value set.
+template <int Length>
+[[gnu::always_inline]] inline int readGoalie(const char* msg, char header, const char* name, std::int64_t* value)
+{
+    return readPayload<Length>(
+        msg, header, value,
+        [&](int n) {
+            std::cerr << name << "::parse()." << " Illegal message [" << msg << "] len = " << n << std::endl;
+            dlog.addText(Logger::SENSOR, "%s: Failed to decode Goalie Info [%s]", name, msg);
+        },
+        [&](std::string_view payload) {
+            std::cerr << name << "::parse()" << " Failed to parse [" << payload << "]" << std::endl;
+            dlog.addText(Logger::SENSOR, "%s: Failed to decode Goalie Info [%.*s]", name, size(payload),
+                         payload.data());
+        });
+}
+
 }  // namespace
 
 int BallMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
@@ -313,18 +331,7 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg, co
 int GoalieMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPayload<LENGTH>(
-        msg, HEADER, &value,
-        [&](int n) {
-            std::cerr << "GoalieMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
-                      << std::endl;
-            dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
-        },
-        [&](std::string_view payload) {
-            std::cerr << "GoalieMessageParser::parse()" << " Failed to parse [" << payload << "]" << std::endl;
-            dlog.addText(Logger::SENSOR, "GoalieMessageParser: Failed to decode Goalie Info [%.*s]",
-                         size(payload), payload.data());
-        });
+    const int frame = readGoalie<LENGTH>(msg, HEADER, "GoalieMessageParser", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
@@ -338,19 +345,7 @@ int GoalieMessageParser::parse(int sender, const double&, const char* msg, const
 int GoalieAndPlayerMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current)
 {
     std::int64_t value = 0;
-    const int frame = readPayload<LENGTH>(
-        msg, HEADER, &value,
-        [&](int n) {
-            std::cerr << "Goalie1PlayerMessageParser::parse()." << " Illegal message [" << msg << "] len = " << n
-                      << std::endl;
-            dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%s]", msg);
-        },
-        [&](std::string_view payload) {
-            std::cerr << "Goalie1PlayerMessageParser::parse()" << " Failed to parse [" << payload << "]"
-                      << std::endl;
-            dlog.addText(Logger::SENSOR, "Goalie1PlayerMessageParser: Failed to decode Goalie Info [%.*s]",
-                         size(payload), payload.data());
-        });
+    const int frame = readGoalie<LENGTH>(msg, HEADER, "Goalie1PlayerMessageParser", &value);
     if (frame != kGoOn) return frame;
 
     Fields f(value);
