@@ -136,7 +136,19 @@ TEST(AudioCodec, DecodesIntegers)
         EXPECT_EQ(row.ok ? row.value : -7, out);
         // A null result only checks the text.
         stderrOf([&] { EXPECT_EQ(row.ok, codec.decodeStrToInt64(row.text, nullptr)); });
+        // Up to ten digits the quiet decoder gives the same, without a line.
+        if (!row.text.empty() && row.text.size() <= AudioCodec::SAFE_DIGITS) {
+            std::int64_t quiet = -7;
+            EXPECT_EQ("", stderrOf([&] {
+                EXPECT_EQ(row.ok, codec.decodeDigits(row.text.data(), row.text.size(), &quiet));
+            }));
+            EXPECT_EQ(row.ok ? row.value : -7, quiet);
+        }
     }
+    // A text shorter than the digits asked for ends at its NUL, refused.
+    std::int64_t quiet = -7;
+    EXPECT_FALSE(codec.decodeDigits("12", 5, &quiet));
+    EXPECT_EQ(-7, quiet);
 }
 
 TEST(AudioCodec, PacksPositionsIn18And19Bits)

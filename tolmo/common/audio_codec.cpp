@@ -15,9 +15,6 @@ static_assert(AudioCodec::CHAR_SET.size() == AudioCodec::CHAR_SIZE, "the alphabe
 // A 64-bit value has at most this many base-74 digits (74^10 < 2^63 < 74^11).
 constexpr int kMaxDigits = 11;
 
-// Texts of up to this many digits cannot pass the 64-bit range.
-constexpr std::size_t kSafeDigits = 10;
-
 constexpr std::int64_t largestOfDigits(std::size_t digits)
 {
     std::int64_t power = 1;
@@ -25,7 +22,7 @@ constexpr std::int64_t largestOfDigits(std::size_t digits)
     return power - 1;
 }
 // Worked out in 64 bits (an overflow would not compile): 74^10 - 1.
-static_assert(largestOfDigits(kSafeDigits) == 4923990397355877375, "ten base-74 digits fit in 64 bits");
+static_assert(largestOfDigits(AudioCodec::SAFE_DIGITS) == 4923990397355877375, "ten base-74 digits fit in 64 bits");
 
 // Starts an error line with this file's location. Cold: the compiler moves
 // the blocks that write such lines away from the decoding.
@@ -101,16 +98,12 @@ bool AudioCodec::decodeStrToInt64(std::string_view from, std::int64_t* to) const
     if (from.empty()) {
         return false;
     }
-    if (from.size() <= kSafeDigits) {
+    if (from.size() <= SAFE_DIGITS) {
         // One pass: the value cannot overflow.
         std::int64_t value = 0;
-        for (const char c : from) {
-            const int digit = charToInt(c);
-            if (digit < 0) {
-                reportUnexpected(from);
-                return false;
-            }
-            value = value * CHAR_SIZE + digit;
+        if (!decodeDigits(from.data(), from.size(), &value)) {
+            reportUnexpected(from);
+            return false;
         }
         if (to) {
             *to = value;

@@ -55,6 +55,24 @@ public:
     // character outside the alphabet or a value beyond 64 bits. `to`
     // may be null (the text is only checked) and is untouched on failure.
     [[nodiscard]] bool decodeStrToInt64(std::string_view from, std::int64_t* to) const;
+    // Texts of up to this many digits cannot pass the 64-bit range.
+    static constexpr std::size_t SAFE_DIGITS = 10;
+    // The n characters at `from` as a base-74 number, first most
+    // significant, without a line and without a range check. False at the
+    // first character outside the alphabet, with *to untouched: a NUL is
+    // one, so a text shorter than n is refused and never read past its end.
+    // REQUIRES: n <= SAFE_DIGITS.
+    [[nodiscard]] bool decodeDigits(const char* from, std::size_t n, std::int64_t* to) const
+    {
+        std::int64_t value = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int digit = charToInt(from[i]);
+            if (digit < 0) return false;
+            value = value * CHAR_SIZE + digit;
+        }
+        *to = value;
+        return true;
+    }
 
     // Positions packed into 18 bits (9 for x in [-52, 52], 9 for y in
     // [-34, 34]) and 19 bits (10 for x in [-52.5, 52.5], 9 for y). Encoders

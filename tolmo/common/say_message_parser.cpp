@@ -56,23 +56,6 @@ int checkFrame(const char* msg, char header, int length, const ReportShort& repo
     return kGoOn;
 }
 
-// The `length - 1` characters after the header as one base-74 number, read
-// in one pass that also finds a text cut short: the NUL that ends it is
-// outside the alphabet like any other stray character. False at the first
-// such character, with nothing printed and *value untouched.
-[[gnu::always_inline]] inline bool decodePayload(const char* msg, int length, std::int64_t* value)
-{
-    const AudioCodec& codec = AudioCodec::i();
-    std::int64_t v = 0;
-    for (int i = 1; i < length; ++i) {
-        const int digit = codec.charToInt(msg[i]);
-        if (digit < 0) return false;
-        v = v * AudioCodec::CHAR_SIZE + digit;
-    }
-    *value = v;
-    return true;
-}
-
 // An item that the one-pass read refused, read again a check at a time:
 // the frame, then the payload, each with its own lines (report_short gets
 // the characters there are, report_bad the payload).
@@ -96,10 +79,11 @@ template <int Length, typename ReportShort, typename ReportBad>
 [[gnu::always_inline]] inline int readPayload(const char* msg, char header, std::int64_t* value,
                                               const ReportShort& report_short, const ReportBad& report_bad)
 {
-    // Nine base-74 digits at most: the value fits in 64 bits as it is read.
-    static_assert(1 < Length && Length <= 10, "a payload of one to nine characters");
+    static_assert(1 < Length && Length - 1 <= static_cast<int>(AudioCodec::SAFE_DIGITS),
+                  "a payload whose value fits in 64 bits as it is read");
     if (!startsWith(msg, header)) return 0;
-    if (decodePayload(msg, Length, value)) return kGoOn;
+    // One pass over the payload, which also finds a text cut short.
+    if (AudioCodec::i().decodeDigits(msg + 1, Length - 1, value)) return kGoOn;
     return readCarefully(msg, header, Length, value, report_short, report_bad);
 }
 
