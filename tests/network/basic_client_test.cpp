@@ -1,5 +1,6 @@
 #include "tolmo/network/basic_client.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -317,6 +318,62 @@ TEST_F(BasicClientTest, DropsADatagramThatDoesNotInflateToAWholeMessage)
     std::string expected;
     for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) expected += withNul("(see_global 1)") + "\n";
     EXPECT_EQ(readFile(path), expected + "(think)\n");
+}
+
+// The server reads at most 8192 bytes of a datagram, its ending NUL
+// included, and writes past its buffer for a longer one, which ends the
+// game: such a command is not sent, compressed or not; one line gives its
+// first words and the caller learns that it failed.
+TEST_F(BasicClientTest, NeverSendsADatagramLongerThanTheServerReads)
+{
+    // Bytes that do not compress: deflate stores them, adding its framing.
+    std::mt19937 gen(7);
+    std::string raw(8191, '\0');
+    for (char& c : raw) c = static_cast<char>(1 + gen() % 255);
+    ASSERT_GT(deflateMessage(withNul(raw), 1).size(), 8192u);
+    const std::string longest = "(say " + std::string(8185, 'x') + ")";  // 8191 characters
+    const std::string tile = "(team_graphic (0 0 \"8 8 1 1\" \"a c " + std::string(9000, 'f') + "\"))";
+    const std::string too_long = " bytes, longer than the 8192 bytes the server reads: [";
+    struct Row {
+        const char* name;
+        int level;
+        std::string text;
+        bool sent;
+        std::string error;  // how the line begins
+    };
+    const Row rows[] = {
+        {"8191 characters and the NUL", 0, longest, true, ""},
+        {"8192 characters and the NUL", 0, longest + "x", false,
+         "***ERROR*** BasicClient::sendMessage() did not send a datagram of 8193" + too_long + "(say ...]\n"},
+        {"a tile with a long colour", 0, tile, false,
+         "***ERROR*** BasicClient::sendMessage() did not send a datagram of " + std::to_string(tile.size() + 1)
+             + too_long + "(team_graphic (0 0 \"8 8 1 1\" \"a c ...]\n"},
+        {"compressed, 20000 characters that pack small", 1, "(say " + std::string(19994, 'x') + ")", true, ""},
+        {"compressed, 8191 characters that do not pack", 1, raw, false,
+         "***ERROR*** BasicClient::sendMessage() did not send a compressed datagram of "
+             + std::to_string(deflateMessage(withNul(raw), 1).size()) + too_long},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        client.setCompressionLevel(row.level);
+        ::testing::internal::CaptureStderr();
+        const int result = client.sendMessage(row.text.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (row.sent) {
+            EXPECT_EQ(err, "");
+            const auto got = server.receive();
+            ASSERT_TRUE(got.has_value());
+            EXPECT_LE(got->size(), 8192u);
+            EXPECT_EQ(result, static_cast<int>(got->size()));
+            EXPECT_EQ(row.level > 0 ? inflateMessage(*got) : *got, withNul(row.text));
+        } else {
+            EXPECT_EQ(result, BasicClient::TOO_LONG);
+            EXPECT_EQ(err.substr(0, row.error.size()), row.error);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_LT(err.size(), 200u);
+            EXPECT_TRUE(server.receivesNothing());
+        }
+    }
 }
 
 // A command that cannot be sent (a lost "(done)" stalls a synchronous

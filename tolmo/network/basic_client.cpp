@@ -31,6 +31,26 @@ int clampToInt(long value)
     return static_cast<int>(std::min<long>(value, INT_MAX));
 }
 
+// How a command too long to send is named in its error line: its first
+// words, up to some forty characters and cut at a blank where one follows
+// the first word, with anything unprintable shown as '?'.
+std::string firstWords(const char* msg)
+{
+    constexpr std::size_t MAX_HEAD = 40;
+    const std::size_t length = ::strnlen(msg, MAX_HEAD + 1);
+    std::string head(msg, std::min(length, MAX_HEAD));
+    if (length > MAX_HEAD) {
+        const std::size_t blank = head.find_last_of(' ');
+        if (blank != std::string::npos && blank > 0) head.resize(blank);
+        head += " ...";
+    }
+    for (char& c : head) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) c = '?';
+    }
+    return head;
+}
+
 }  // namespace
 
 BasicClient::BasicClient()
@@ -176,8 +196,16 @@ int BasicClient::sendMessage(const char* msg)
     if (M_client_mode == OFFLINE) return 1;
     if (msg == nullptr) return 0;
 
-    const int result = sendOnline(msg);
-    if (result <= 0) {
+    SendFailure failure = SendFailure::NONE;
+    std::size_t size = 0;
+    const int result = sendOnline(msg, &failure, &size);
+    if (failure == SendFailure::TOO_LONG) {
+        // The whole command could be kilobytes long: its head names it.
+        std::cerr << "***ERROR*** BasicClient::sendMessage() did not send a "
+                  << (M_compression_level > 0 ? "compressed " : "") << "datagram of " << size
+                  << " bytes, longer than the " << MAX_MESSAGE << " bytes the server reads: [" << firstWords(msg)
+                  << "]" << std::endl;
+    } else if (result <= 0) {
         // A lost command can stall the server (a "(done)" in its
         // synchronous mode): never let it pass unseen.
         std::cerr << "***ERROR*** BasicClient::sendMessage() failed to send [" << msg << "]" << std::endl;
@@ -185,21 +213,40 @@ int BasicClient::sendMessage(const char* msg)
     return result;
 }
 
-int BasicClient::sendOnline(const char* msg)
+int BasicClient::sendOnline(const char* msg, SendFailure* failure, std::size_t* datagram_size)
 {
-    if (!M_socket) return 0;
-
-    const std::size_t len = std::strlen(msg) + 1;  // the NUL goes too
-
-    if (M_compression_level > 0 && M_compressor) {
-        if (len > static_cast<std::size_t>(INT_MAX)) return 0;
-        const int result = M_compressor->compress(msg, static_cast<int>(len), M_compressed_message);
-        // Z_MEM_ERROR may leave a cut stream: never send that.
-        if (M_compressed_message.empty() || result == Z_MEM_ERROR) return 0;
-        return M_socket->send(M_compressed_message.data(), M_compressed_message.size());
+    if (!M_socket) {
+        *failure = SendFailure::NO_SOCKET;
+        return 0;
     }
 
-    return M_socket->send(msg, len);
+    const std::size_t len = std::strlen(msg) + 1;  // the NUL goes too
+    const char* data = msg;
+    std::size_t size = len;
+
+    if (M_compression_level > 0 && M_compressor) {
+        if (len > static_cast<std::size_t>(INT_MAX)) {
+            *failure = SendFailure::COMPRESSION;
+            return 0;
+        }
+        const int result = M_compressor->compress(msg, static_cast<int>(len), M_compressed_message);
+        // Z_MEM_ERROR may leave a cut stream: never send that.
+        if (M_compressed_message.empty() || result == Z_MEM_ERROR) {
+            *failure = SendFailure::COMPRESSION;
+            return 0;
+        }
+        data = M_compressed_message.data();
+        size = M_compressed_message.size();
+    }
+
+    *datagram_size = size;
+    if (size > MAX_MESSAGE) {
+        *failure = SendFailure::TOO_LONG;
+        return TOO_LONG;
+    }
+    const int sent = M_socket->send(data, size);
+    if (sent <= 0) *failure = SendFailure::SOCKET;
+    return sent;
 }
 
 int BasicClient::recvMessage()

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "tolmo/common/server_limits.h"
+
 namespace tolmo {
 
 class GZCompressor;
@@ -31,8 +33,9 @@ public:
         OFFLINE = 1,  // replays an offline client log
     };
 
-    // The largest datagram taken whole.
-    static constexpr std::size_t MAX_MESSAGE = 8192;
+    // The largest datagram taken whole, and the largest one sent: the
+    // server reads no more (see tolmo/common/server_limits.h).
+    static constexpr std::size_t MAX_MESSAGE = SERVER_MAX_DATAGRAM;
 
     // In the ONLINE mode, not alive, interval 10 ms.
     BasicClient();
@@ -65,10 +68,16 @@ public:
     // OFFLINE: drops any socket and returns true.
     [[nodiscard]] bool connectTo(const char* host, int port, const long& interval_msec);
 
+    // sendMessage's result for a datagram longer than MAX_MESSAGE bytes.
+    static constexpr int TOO_LONG = -2;
+
     // Sends msg with its terminating NUL, compressed while compression is
     // on. Result > 0 on success: the bytes sent. 0 if there is no socket or
-    // compression failed, -1 if the send failed; a failure is reported on
-    // the error stream with the message. OFFLINE: 1, nothing sent.
+    // compression failed, -1 if the send failed, TOO_LONG (nothing sent)
+    // if the datagram would be longer than MAX_MESSAGE bytes: the server
+    // would write past its buffer and die. A failure is reported on the
+    // error stream with the message, or with its first words when it was
+    // too long. OFFLINE: 1, nothing sent.
     int sendMessage(const char* msg);
 
     // Takes the next message into message(). ONLINE: the datagram's size
@@ -123,7 +132,9 @@ public:
     void printOfflineThink();
 
 private:
-    int sendOnline(const char* msg);
+    // What sendOnline did, when it did not send.
+    enum class SendFailure { NONE, NO_SOCKET, COMPRESSION, TOO_LONG, SOCKET };
+    int sendOnline(const char* msg, SendFailure* failure, std::size_t* datagram_size);
     int receiveOnline();
 
     ClientMode M_client_mode;
