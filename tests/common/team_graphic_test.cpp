@@ -415,6 +415,79 @@ TEST(TeamGraphic, ReaderReportsEachFaultWithItsLineNumber)
     EXPECT_EQ("Could not open the xpm file []\n", testing::internal::GetCapturedStderr());
 }
 
+// The server reads at most 8192 bytes of a datagram, its NUL included, and
+// a quoted string of at most 8191 characters; it takes a tile whose pixels
+// have no colour but shows colours that do not exist. A picture with any
+// of these could never show as drawn (or would bring the server down): it
+// is refused whole, with the file and the line.
+TEST(TeamGraphic, RefusesWhatTheServerCouldNeverTake)
+{
+    // One tile of one colour: the command is 121 characters besides the
+    // colour line; this colour makes it 8191, and 8192 bytes with its NUL.
+    const std::string largest = "a c #" + std::string(8070 - 5, 'F');
+    // Beside the red line (14 more): a command of 8192 characters.
+    const std::string over = "b c #" + std::string(8057 - 5, '0');
+    struct Row {
+        const char* name;
+        std::vector<std::string> xpm;
+        std::string file_error;  // reading it as a file
+        std::string data_error;  // tiling it as data
+    };
+    const Row cases[] = {
+        {"the largest tile", makeXpm(8, 8, {largest}, [](int, int) { return 'a'; }), "", ""},
+        {"a colour line longer than the server reads",
+         makeXpm(16, 8, {RED, "b c #" + std::string(8200, '0')}, [](int, int) { return 'a'; }),
+         "Illegal xpm file [PATH] line 5: a colour line of 8205 characters, longer than the 8191 the server"
+         " reads [b c #000000000000000 ...]\n",
+         "Illegal xpm data [entry 2]: a colour line of 8205 characters, longer than the 8191 the server reads"
+         " [b c #000000000000000 ...]\n"},
+        {"a tile whose command is too long",
+         makeXpm(16, 16, {RED, over}, [](int x, int y) { return x == 9 && y == 12 ? 'b' : 'a'; }),
+         "Illegal xpm file [PATH] line 14: tile (1, 1), its rows from this line, needs a command of 8192"
+         " characters and its NUL, longer than the 8192 bytes the server reads [(team_graphic (1 1 ...]\n",
+         "Illegal xpm data [entry 11]: tile (1, 1), its rows from this entry, needs a command of 8192"
+         " characters and its NUL, longer than the 8192 bytes the server reads [(team_graphic (1 1 ...]\n"},
+        {"a pixel without a colour",
+         makeXpm(16, 8, {RED, BLUE}, [](int x, int y) { return x == 3 && y == 2 ? '?' : x == y ? 'b' : 'a'; }),
+         "Illegal xpm file [PATH] line 8: pixel '?' at column 4 has no colour line [aab?aaaaaaaaaaaa]\n",
+         "Illegal xpm data [entry 5]: pixel '?' at column 4 has no colour line [aab?aaaaaaaaaaaa]\n"},
+        {"an unprintable pixel without a colour",
+         makeXpm(8, 8, {RED}, [](int x, int y) { return x == 0 && y == 7 ? '\t' : 'a'; }),
+         "Illegal xpm file [PATH] line 12: pixel 0x09 at column 1 has no colour line [?aaaaaaa]\n",
+         "Illegal xpm data [entry 9]: pixel 0x09 at column 1 has no colour line [?aaaaaaa]\n"},
+    };
+    const test::TempFile file("team_graphic");
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.name);
+        TeamGraphic from_file;
+        const Result r = readText(from_file, file, xpmFileText(row.xpm));
+        EXPECT_EQ(row.file_error, r.err);
+        TeamGraphic from_data;
+        const Result d = create(from_data, row.xpm);
+        EXPECT_EQ(row.data_error, d.err);
+        EXPECT_EQ(row.file_error.empty(), r.ok);
+        EXPECT_EQ(row.data_error.empty(), d.ok);
+        if (!r.ok) {
+            EXPECT_TRUE(from_file.tiles().empty());
+            EXPECT_TRUE(from_data.tiles().empty());
+            continue;
+        }
+        // Every tile fits one datagram, the largest exactly.
+        std::size_t longest = 0;
+        for (const auto& entry : from_file.tiles()) {
+            longest = std::max(longest, from_file.tileCommand(entry.first.first, entry.first.second).size() + 1);
+        }
+        EXPECT_EQ(8192u, longest);
+    }
+
+    // A refused picture leaves the one read before it.
+    TeamGraphic g;
+    ASSERT_TRUE(create(g, solidXpm(16, 8)).ok);
+    EXPECT_FALSE(create(g, cases[3].xpm).ok);
+    EXPECT_EQ(2u, g.tiles().size());
+    EXPECT_EQ(RED, *g.colors()[0]);
+}
+
 // A file cut at any length reads only once every row is whole, and fails
 // otherwise with one reader line and the file line.
 TEST(TeamGraphic, CutFilesNeverOverrun)

@@ -10,12 +10,14 @@
 #include <sstream>
 #include <string_view>
 
+#include "tolmo/common/server_limits.h"
+
 namespace tolmo {
 
 namespace {
 
 // The longest colour line or row that a tile message may carry.
-constexpr std::size_t MAX_TILE_STRING = 8191;
+constexpr std::size_t MAX_TILE_STRING = SERVER_MAX_XPM_STRING;
 
 bool isSpace(char c)
 {
@@ -96,18 +98,22 @@ void printLimits(std::ostream& os)
 
 // The next double-quoted string of the stream: everything up to a double
 // quote is skipped, then everything up to the next one is collected. False
-// when the input ends first; *out then holds what was collected.
-bool readQuoted(std::istream& is, std::string* out)
+// when the input ends first; *out then holds what was collected. *line
+// counts the lines read so far (from 1) and is moved on past the string;
+// *first_line gets the line of its opening quote.
+bool readQuoted(std::istream& is, std::string* out, int* line, int* first_line)
 {
     out->clear();
     std::istreambuf_iterator<char> it(is);
     const std::istreambuf_iterator<char> end;
     while (it != end && *it != '"') {
+        if (*it == '\n') ++*line;
         ++it;
     }
     if (it == end) {
         return false;
     }
+    *first_line = *line;
     ++it;
     while (it != end) {
         const char c = *it;
@@ -115,17 +121,21 @@ bool readQuoted(std::istream& is, std::string* out)
         if (c == '"') {
             return true;
         }
+        if (c == '\n') ++*line;
         out->push_back(c);
     }
     return false;
 }
 
 // Reads the XPM strings of a file: the values line, the colour lines and the
-// pixel rows. Each failure is reported with the reader's own message.
-bool readXpmStrings(std::istream& is, std::vector<std::string>* strings)
+// pixel rows, with the line of the file where each begins. Each failure is
+// reported with the reader's own message.
+bool readXpmStrings(std::istream& is, std::vector<std::string>* strings, std::vector<int>* lines)
 {
+    int line_number = 1;
+    int first_line = 0;
     std::string line;
-    if (!readQuoted(is, &line)) {
+    if (!readQuoted(is, &line, &line_number, &first_line)) {
         std::cerr << "team_graphic 104: (read_xpm_header) could not read xpm line. [" << line << "]"
                   << std::endl;
         return false;
@@ -148,26 +158,53 @@ bool readXpmStrings(std::istream& is, std::vector<std::string>* strings)
     }
 
     strings->clear();
+    lines->clear();
     strings->push_back(line);
+    lines->push_back(first_line);
 
     for (int i = 0; i < v.ncolors; ++i) {
-        if (!readQuoted(is, &line) || line.empty()) {
+        if (!readQuoted(is, &line, &line_number, &first_line) || line.empty()) {
             std::cerr << "team_graphic 164: (read_xpm_colors) Illegal xpm color [" << line << "]"
                       << std::endl;
             return false;
         }
         strings->push_back(line);
+        lines->push_back(first_line);
     }
 
     for (int i = 0; i < v.height; ++i) {
-        if (!readQuoted(is, &line) || line.size() != static_cast<std::size_t>(v.width)) {
+        if (!readQuoted(is, &line, &line_number, &first_line) || line.size() != static_cast<std::size_t>(v.width)) {
             std::cerr << "team_graphic 194: (read_xpm_body) Illegal xpm line [" << line << "]"
                       << std::endl;
             return false;
         }
         strings->push_back(line);
+        lines->push_back(first_line);
     }
     return true;
+}
+
+// A piece of the picture's text fit for an error line: at most `max`
+// characters (then " ..."), anything unprintable shown as '?'.
+std::string shown(std::string_view text, std::size_t max)
+{
+    std::string out(text.substr(0, max));
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) c = '?';
+    }
+    if (text.size() > max) out += " ...";
+    return out;
+}
+
+// A pixel character as an error line shows it: 'c', or 0xNN when it is
+// not printable.
+std::string shownPixel(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) return std::string("'") + c + "'";
+    static const char HEX[] = "0123456789abcdef";
+    return std::string("0x") + HEX[u >> 4] + HEX[u & 0xf];
 }
 
 // One double-quoted string of a tile message, 1 to MAX_TILE_STRING
@@ -193,6 +230,16 @@ bool readTileString(const char*& p, const char* end, std::string_view* out)
     skipSpace(q, end);
     p = q;
     return true;
+}
+
+// "(team_graphic (x y " the tile's text "))": the command that uploads it.
+std::string tileCommandOf(int x, int y, const TeamGraphic::XpmTile& tile)
+{
+    std::ostringstream os;
+    os << "(team_graphic (" << x << ' ' << y << ' ';
+    tile.print(os);
+    os << "))";
+    return os.str();
 }
 
 }  // namespace
@@ -233,7 +280,8 @@ bool TeamGraphic::readXpmFile(const char* path)
     }
 
     std::vector<std::string> strings;
-    if (!readXpmStrings(is, &strings)) {
+    std::vector<int> lines;
+    if (!readXpmStrings(is, &strings, &lines)) {
         std::cerr << "Illegal xpm file [" << name << "]" << std::endl;
         return false;
     }
@@ -243,7 +291,10 @@ bool TeamGraphic::readXpmFile(const char* path)
     for (const std::string& s : strings) {
         xpm.push_back(s.c_str());
     }
-    return createXpmTiles(xpm.data(), xpm.size());
+    Origin origin;
+    origin.path = name;
+    origin.lines = &lines;
+    return createXpmTiles(xpm.data(), xpm.size(), origin);
 }
 
 bool TeamGraphic::createXpmTiles(const char* const* xpm)
@@ -256,6 +307,11 @@ bool TeamGraphic::createXpmTiles(const char* const* xpm)
 }
 
 bool TeamGraphic::createXpmTiles(const char* const* xpm, std::size_t count)
+{
+    return createXpmTiles(xpm, count, Origin());
+}
+
+bool TeamGraphic::createXpmTiles(const char* const* xpm, std::size_t count, const Origin& origin)
 {
     if (!xpm) {
         return false;
@@ -296,6 +352,39 @@ bool TeamGraphic::createXpmTiles(const char* const* xpm, std::size_t count)
         }
     }
 
+    // What the server could never take: each refusal names where it is.
+    auto refuse = [&](std::size_t i) -> std::ostream& {
+        if (origin.path) {
+            const int line = origin.lines && i < origin.lines->size() ? (*origin.lines)[i] : 0;
+            return std::cerr << "Illegal xpm file [" << origin.path << "] line " << line << ": ";
+        }
+        return std::cerr << "Illegal xpm data [entry " << i << "]: ";
+    };
+
+    std::bitset<256> defined;
+    for (std::size_t i = 1; i < first_row; ++i) {
+        const std::string_view color(xpm[i]);
+        if (color.size() > SERVER_MAX_XPM_STRING) {
+            refuse(i) << "a colour line of " << color.size() << " characters, longer than the "
+                      << SERVER_MAX_XPM_STRING << " the server reads [" << shown(color, 20) << "]" << std::endl;
+            return false;
+        }
+        // A colour line begins with its pixel character.
+        if (!color.empty()) {
+            defined.set(static_cast<unsigned char>(color[0]));
+        }
+    }
+    for (std::size_t r = 0; r < static_cast<std::size_t>(v.height); ++r) {
+        const std::string_view row(xpm[first_row + r], width);
+        for (std::size_t c = 0; c < width; ++c) {
+            if (!defined.test(static_cast<unsigned char>(row[c]))) {
+                refuse(first_row + r) << "pixel " << shownPixel(row[c]) << " at column " << c + 1
+                                      << " has no colour line [" << shown(row, width) << "]" << std::endl;
+                return false;
+            }
+        }
+    }
+
     std::vector<ColorPtr> colors;
     colors.reserve(static_cast<std::size_t>(v.ncolors));
     for (std::size_t i = 1; i < first_row; ++i) {
@@ -315,11 +404,20 @@ bool TeamGraphic::createXpmTiles(const char* const* xpm, std::size_t count)
                 }
                 tile->addLine(piece);
             }
-            // A colour line begins with its pixel character.
             for (const ColorPtr& color : colors) {
                 if (!color->empty() && used.test(static_cast<unsigned char>((*color)[0]))) {
                     tile->addColor(color);
                 }
+            }
+            // The command and its NUL go in one datagram.
+            const std::size_t length = tileCommandOf(x, y, *tile).size();
+            if (length + 1 > SERVER_MAX_DATAGRAM) {
+                refuse(first_row + static_cast<std::size_t>(y * TILE_SIZE))
+                    << "tile (" << x << ", " << y << "), its rows from this " << (origin.path ? "line" : "entry")
+                    << ", needs a command of " << length << " characters and its NUL, longer than the "
+                    << SERVER_MAX_DATAGRAM << " bytes the server reads [(team_graphic (" << x << ' ' << y
+                    << " ...]" << std::endl;
+                return false;
             }
             tiles.emplace(Index(x, y), std::move(tile));
         }
@@ -463,11 +561,7 @@ std::string TeamGraphic::tileCommand(int x, int y) const
     if (it == M_tiles.end()) {
         return std::string();
     }
-    std::ostringstream os;
-    os << "(team_graphic (" << x << ' ' << y << ' ';
-    it->second->print(os);
-    os << "))";
-    return os.str();
+    return tileCommandOf(x, y, *it->second);
 }
 
 std::vector<TeamGraphic::Index> TeamGraphic::tilesToSend(const IndexSet& acknowledged, int limit) const

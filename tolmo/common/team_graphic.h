@@ -67,13 +67,19 @@ public:
     TeamGraphic();
 
     // Reads an XPM file and tiles it. On failure the reason is written to the
-    // error stream and the picture is left as it was.
+    // error stream and the picture is left as it was. Besides the format, a
+    // picture that the server could never show as drawn is refused, with one
+    // line naming the file and the line: a colour line longer than the
+    // server reads (SERVER_MAX_XPM_STRING), a pixel character that no colour
+    // line defines, a tile whose command would not fit in one datagram
+    // (SERVER_MAX_DATAGRAM, the NUL included).
     [[nodiscard]] bool readXpmFile(const char* path);
 
     // Tiles XPM data: the values line ("width height ncolors cpp"), the colour
     // lines, then the pixel rows. A null entry among those ends the data
     // early, which is refused. On failure the reason is written to the error
-    // stream and the picture is left as it was.
+    // stream and the picture is left as it was. What the server could never
+    // take is refused as by readXpmFile, the line naming the entry.
     // REQUIRES: xpm holds 1 + ncolors + height entries or a null entry before
     // its end; use the counted form when its length is known.
     [[nodiscard]] bool createXpmTiles(const char* const* xpm);
@@ -120,6 +126,14 @@ public:
     std::vector<std::string> commandsToSend(const IndexSet& acknowledged, int limit) const;
 
 private:
+    // Where XPM data came from, for the lines that refuse it: a file and the
+    // line where each of its strings begins, or data in memory (no path).
+    struct Origin {
+        const char* path = nullptr;
+        const std::vector<int>* lines = nullptr;
+    };
+    [[nodiscard]] bool createXpmTiles(const char* const* xpm, std::size_t count, const Origin& origin);
+
     int M_width;
     int M_height;
     int M_cpp;
