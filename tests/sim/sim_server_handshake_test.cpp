@@ -161,6 +161,78 @@ TEST(SimServer, EndsWithStatus2AtTheTimeLimit)
     EXPECT_NE(sim.stderrText().find("***ERROR*** sim_server: time limit of 1 s reached"), std::string::npos);
 }
 
+// The real server reads a coach's datagram into 8192 bytes and puts a NUL
+// after the text: a datagram longer than that, or one that fills the buffer
+// without its NUL, makes it write past the buffer (on the init port, where
+// it puts the NUL after the whole datagram, 8192 bytes are already one too
+// many). The simulated server reads as it does and takes such a datagram
+// for the fault it is: a line, and status 3 at once.
+TEST(SimServer, EndsWithStatus3AtADatagramTheRealServerCannotRead)
+{
+    std::string noise(9000, '\0');
+    unsigned seed = 11;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(1 + (seed >> 16) % 255);
+    }
+    const std::string largest = "(say " + std::string(8185, 'x') + ")";  // 8191 characters and the NUL
+    struct Row {
+        const char* name;
+        bool to_init_port;
+        bool compressed;
+        std::string bytes;  // sent as they are, or with a NUL and compressed
+        std::size_t size;   // of the datagram; 0: taken
+    };
+    const Row rows[] = {
+        {"8192 bytes ending in the NUL", false, false, largest + '\0', 0},
+        {"8193 bytes", false, false, largest + "x" + '\0', 8193},
+        {"8192 bytes without the NUL", false, false, largest + "x", 8192},
+        {"compressed, 8192 bytes or fewer", false, true, std::string(20000, 'x'), 0},
+        {"compressed, more than 8192 bytes", false, true, noise,
+         testing_support::deflateMessage(noise + '\0', 1).size()},
+        {"8191 bytes to the init port", true, false, std::string(8190, 'i') + '\0', 0},
+        {"8192 bytes to the init port", true, false, std::string(8191, 'i') + '\0', 8192},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        SimProcess sim(dir);
+        const int port = startSim(sim, dir, SHORT_GAME, {"--mode", "realtime", "--step-ms", "200"});
+        ASSERT_NE(port, 0);
+        TinyCoach coach;
+        int game_port = 0;
+        if (row.to_init_port) {
+            coach.sendRaw(row.bytes, port);
+            ASSERT_EQ(row.size == 0 ? "(error illegal_command_form)" : "<timeout>", coach.nextReply(0, false, 1000));
+            game_port = row.size == 0 ? connectCoach(coach, port) : 0;
+        } else {
+            game_port = connectCoach(coach, port);
+            ASSERT_NE(game_port, 0);
+            if (row.compressed) {
+                coach.send("(compression 1)", game_port);
+                ASSERT_EQ(coach.nextReply(), "(ok compression 1)");
+                coach.sendRaw(testing_support::deflateMessage(row.bytes + '\0', 1), game_port);
+            } else {
+                coach.sendRaw(row.bytes, game_port);
+            }
+        }
+        if (row.size == 0) {
+            ASSERT_NE(game_port, 0);
+            coach.send("(bye)", game_port, row.compressed);
+            EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+            EXPECT_EQ(sim.stderrText(), "");
+        } else {
+            EXPECT_EQ(sim.waitExit(5000), 3);
+            const std::string err = sim.stderrText();
+            EXPECT_EQ(err.rfind("***ERROR*** sim_server: [", 0), 0u) << err;
+            EXPECT_NE(err.find("] the coach sent a datagram of " + std::to_string(row.size)
+                               + " bytes, which the real server cannot read: "),
+                      std::string::npos)
+                << err;
+        }
+    }
+}
+
 TEST(SimServer, RejectsBadOptions)
 {
     const std::vector<std::vector<std::string>> rows = {

@@ -27,8 +27,18 @@ void GameFolderTest::TearDown()
 }
 
 SimServer::SimServer(const std::string& dir, const std::vector<std::string>& options)
-    : ChildProcess(commandLine(dir, options), dir + "/server.out", dir + "/server.err"), M_port_file(dir + "/port")
+    : ChildProcess(commandLine(dir, options), dir + "/server.out", dir + "/server.err"),
+      M_port_file(dir + "/port"),
+      M_err_file(dir + "/server.err")
 {
+}
+
+SimServer::~SimServer()
+{
+    const std::string err = readFile(M_err_file);
+    if (err.find("which the real server cannot read") != std::string::npos) {
+        ADD_FAILURE() << "the coach sent a datagram the real server cannot read:\n" << err;
+    }
 }
 
 std::vector<std::string> SimServer::commandLine(const std::string& dir, const std::vector<std::string>& options)

@@ -44,10 +44,14 @@ private:
 
 // sim_server with the options after "--port 0 --port-file DIR/port"; its
 // output and error streams go to DIR/server.out and DIR/server.err. A port
-// file that an earlier server left in DIR is removed first.
+// file that an earlier server left in DIR is removed first. A datagram from
+// the coach that the real server cannot read, writing past its buffer
+// (sim_server reports it and ends with status 3), fails the test when the
+// server object goes, whatever else the test looks at.
 class SimServer : public ChildProcess {
 public:
     SimServer(const std::string& dir, const std::vector<std::string>& options);
+    ~SimServer();
 
     // The port the server listens on, waited for up to kStartTimeoutMs; 0
     // when none came or the server ended without one.
@@ -57,6 +61,7 @@ private:
     static std::vector<std::string> commandLine(const std::string& dir, const std::vector<std::string>& options);
 
     std::string M_port_file;
+    std::string M_err_file;
 };
 
 // The coach program with the options after "--host 127.0.0.1 --port PORT

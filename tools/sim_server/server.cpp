@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tolmo/common/server_limits.h"
 #include "tools/sim_server/say_items.h"
 
 namespace tolmo {
@@ -74,7 +75,11 @@ int SimServer::run()
     if (!start()) {
         return 2;
     }
-    if (acceptCoach() == WaitEnd::DEADLINE) {
+    const WaitEnd accepted = acceptCoach();
+    if (accepted == WaitEnd::CRASH) {
+        return CRASH_STATUS;
+    }
+    if (accepted == WaitEnd::DEADLINE) {
         if (!teamConnected()) {
             std::cout << "sim_server: time limit of " << M_options.max_seconds << " s reached; no player of the"
                       << " coach's team connected (" << M_inits_without_team << " init(s) refused)" << std::endl;
@@ -101,15 +106,22 @@ int SimServer::play()
         if (end == WaitEnd::BYE) {
             return 0;
         }
+        if (end == WaitEnd::CRASH) {
+            return CRASH_STATUS;
+        }
         if (end == WaitEnd::DEADLINE) {
             return deadlineStatus();
         }
     }
     if (M_silent) {
-        return serve(M_deadline, false) == WaitEnd::BYE ? 0 : deadlineStatus();
+        const WaitEnd end = serve(M_deadline, false);
+        return end == WaitEnd::BYE ? 0 : end == WaitEnd::CRASH ? CRASH_STATUS : deadlineStatus();
     }
     std::cout << "sim_server: [" << M_state.cycle() << "] game over, waiting for (bye)" << std::endl;
     const WaitEnd end = serve(std::min(M_deadline, Clock::now() + std::chrono::seconds(2)), false);
+    if (end == WaitEnd::CRASH) {
+        return CRASH_STATUS;
+    }
     if (end == WaitEnd::DEADLINE) {
         return deadlineStatus();
     }
@@ -170,13 +182,17 @@ SimServer::WaitEnd SimServer::acceptCoach()
 {
     std::string data;
     UdpAddress from;
+    std::size_t size = 0;
     for (;;) {
         if (Clock::now() >= M_deadline) {
             return WaitEnd::DEADLINE;
         }
         if (UdpEndpoint::waitReadable(&M_listener, nullptr, millisecondsUntil(M_deadline)) == nullptr
-            || !M_listener.receive(&data, &from)) {
+            || !M_listener.receive(&data, &from, &size)) {
             continue;
+        }
+        if (!readableByServer(data, size, true)) {
+            return WaitEnd::CRASH;
         }
         const std::string text = textOf(data);
         M_transcript.record(M_state.cycle(), 'p', text);
@@ -274,7 +290,7 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
     // the new type's. What the referee does to the field follows the move.
     M_field_effects.clear();
     const WaitEnd fault_end = applyFaults(step, next_step_time);
-    if (fault_end == WaitEnd::BYE || fault_end == WaitEnd::DEADLINE) {
+    if (fault_end == WaitEnd::BYE || fault_end == WaitEnd::DEADLINE || fault_end == WaitEnd::CRASH) {
         return fault_end;
     }
     for (const std::size_t index : step.events) {
@@ -393,7 +409,7 @@ SimServer::WaitEnd SimServer::applyFaults(const ScenarioStep& step, Clock::time_
             M_paused = true;
             const WaitEnd end = serve(Clock::now() + std::chrono::milliseconds(value), false);
             M_paused = false;
-            if (end == WaitEnd::BYE || end == WaitEnd::DEADLINE) {
+            if (end == WaitEnd::BYE || end == WaitEnd::DEADLINE || end == WaitEnd::CRASH) {
                 return end;
             }
             // Back at the normal pace, not with the steps of the pause at once.
@@ -605,29 +621,34 @@ SimServer::WaitEnd SimServer::serve(Clock::time_point until, bool until_done)
 {
     std::string data;
     UdpAddress from;
+    std::size_t size = 0;
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now >= M_deadline) {
             return WaitEnd::DEADLINE;
         }
         const int timeout = now >= until ? 0 : millisecondsUntil(std::min(until, M_deadline));
-        if (UdpEndpoint::waitReadable(&M_game, nullptr, timeout) == nullptr || !M_game.receive(&data, &from)) {
+        if (UdpEndpoint::waitReadable(&M_game, nullptr, timeout) == nullptr
+            || !M_game.receive(&data, &from, &size)) {
             if (Clock::now() >= until) {
                 return WaitEnd::TIME;
             }
             continue;
         }
-        const WaitEnd end = takeDatagram(data, from);
-        if (end == WaitEnd::BYE || (end == WaitEnd::DONE && until_done)) {
+        const WaitEnd end = takeDatagram(data, size, from);
+        if (end == WaitEnd::BYE || end == WaitEnd::CRASH || (end == WaitEnd::DONE && until_done)) {
             return end;
         }
     }
 }
 
-SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAddress& from)
+SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, std::size_t size, const UdpAddress& from)
 {
     if (!(from == M_coach)) {
         return WaitEnd::TIME;  // not from our coach
+    }
+    if (!readableByServer(data, size, false)) {
+        return WaitEnd::CRASH;
     }
     const long cycle = M_state.cycle();
     std::string text;
@@ -686,6 +707,30 @@ SimServer::WaitEnd SimServer::takeDatagram(const std::string& data, const UdpAdd
         M_codec = std::make_unique<DatagramCodec>(result.compression);
     }
     return result.done ? WaitEnd::DONE : WaitEnd::TIME;
+}
+
+// The real server reads a coach's datagram into a buffer of 8192 bytes.
+// On the game port it puts a NUL after a plain text that does not end in
+// one; on the init port after every datagram. Past the buffer, anything
+// may happen to it, the end of the game included.
+bool SimServer::readableByServer(const std::string& data, std::size_t size, bool init_port)
+{
+    const char* why = nullptr;
+    if (init_port && size >= SERVER_MAX_DATAGRAM) {
+        why = "on the init port it reads at most 8191 bytes and writes a NUL after them";
+    } else if (size > SERVER_MAX_DATAGRAM) {
+        why = "it reads at most 8192 bytes, the ending NUL included";
+    } else if (!M_codec && size == SERVER_MAX_DATAGRAM && data.back() != '\0') {
+        why = "it writes the missing NUL after its 8192 bytes";
+    }
+    if (why == nullptr) {
+        return true;
+    }
+    std::cerr << "***ERROR*** sim_server: [" << M_state.cycle() << "] the coach sent a datagram of " << size
+              << " bytes, which the real server cannot read: " << why
+              << "; it writes past its buffer, which may bring it down" << std::endl;
+    M_silent = true;
+    return false;
 }
 
 std::string SimServer::pack(const std::string& text, bool compress)

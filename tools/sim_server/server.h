@@ -40,12 +40,17 @@ public:
     // Runs the whole session. Returns the process exit status: 0 after
     // "(bye)" or the end of the game, 2 on a start-up failure or when the
     // time limit is reached (0 then, if --silent-after made the server fall
-    // silent on purpose or the coach's team never connected).
+    // silent on purpose or the coach's team never connected), CRASH_STATUS
+    // at once when the coach sent a datagram that the real server cannot read
+    // (it writes past its buffer).
     int run();
+
+    static constexpr int CRASH_STATUS = 3;
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class WaitEnd { TIME, DONE, BYE, DEADLINE };
+    // CRASH: the coach sent a datagram that the real server cannot read.
+    enum class WaitEnd { TIME, DONE, BYE, DEADLINE, CRASH };
     // What a referee word of the step does to the field after the move: a
     // card, or else everybody back to the kick-off places.
     struct FieldEffect {
@@ -71,7 +76,11 @@ private:
     WaitEnd playStep(const ScenarioStep& step, Clock::time_point* next_step_time);
     void deliver(const ScenarioEvent& event);
     WaitEnd serve(Clock::time_point until, bool until_done);
-    WaitEnd takeDatagram(const std::string& data, const UdpAddress& from);
+    WaitEnd takeDatagram(const std::string& data, std::size_t size, const UdpAddress& from);
+    // Whether the real server reads the coach's datagram of `size` bytes
+    // (`data` holds its first bytes) without writing past its buffer; if
+    // not, says why on stderr, falls silent and returns false.
+    bool readableByServer(const std::string& data, std::size_t size, bool init_port);
     // The faults of the step: the shape of its datagrams, and what comes
     // before them (a pause, stray datagrams).
     WaitEnd applyFaults(const ScenarioStep& step, Clock::time_point* next_step_time);

@@ -236,7 +236,10 @@ void printSimUsage(std::ostream& os)
           "\n"
           "Exit status: 0 after (bye) or the end of the game, 2 for bad options or\n"
           "scenario and when --max-seconds is reached (0 if the coach's team never\n"
-          "connected or the server fell silent on purpose).\n";
+          "connected or the server fell silent on purpose), 3 at once when the coach\n"
+          "sent a datagram that the real server cannot read (it writes past its buffer):\n"
+          "more than 8192 bytes, or 8192 without the ending NUL (8192 or more on the init\n"
+          "port).\n";
 }
 
 }  // namespace sim

@@ -6,18 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 
+#include "tolmo/common/server_limits.h"
+
 namespace tolmo {
 namespace sim {
-
-namespace {
-
-constexpr std::size_t MAX_DATAGRAM = 65536;
-
-}  // namespace
 
 UdpEndpoint::~UdpEndpoint()
 {
@@ -66,14 +63,16 @@ int UdpEndpoint::port() const
     return ntohs(addr.sin_port);
 }
 
-bool UdpEndpoint::receive(std::string* data, UdpAddress* from)
+bool UdpEndpoint::receive(std::string* data, UdpAddress* from, std::size_t* size)
 {
     if (M_fd < 0) {
         return false;
     }
-    data->resize(MAX_DATAGRAM);
+    data->resize(SERVER_MAX_DATAGRAM);
     socklen_t len = sizeof(from->addr);
-    const ssize_t n = ::recvfrom(M_fd, &(*data)[0], data->size(), 0, reinterpret_cast<sockaddr*>(&from->addr), &len);
+    // MSG_TRUNC: the result is the datagram's whole length.
+    const ssize_t n
+        = ::recvfrom(M_fd, &(*data)[0], data->size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from->addr), &len);
     if (n < 0) {
         // ECONNREFUSED reports an earlier send to a closed port; nothing to read.
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNREFUSED) {
@@ -82,7 +81,11 @@ bool UdpEndpoint::receive(std::string* data, UdpAddress* from)
         data->clear();
         return false;
     }
-    data->resize(static_cast<std::size_t>(n));
+    const std::size_t whole = static_cast<std::size_t>(n);
+    data->resize(std::min(whole, SERVER_MAX_DATAGRAM));
+    if (size != nullptr) {
+        *size = whole;
+    }
     return true;
 }
 

@@ -39,9 +39,12 @@ public:
     // The bound port, 0 when closed.
     int port() const;
 
-    // Takes one waiting datagram into `data` (without blocking). Returns false
-    // when nothing is waiting or the receive failed (reported on stderr).
-    bool receive(std::string* data, UdpAddress* from);
+    // Takes one waiting datagram into `data` (without blocking), as the real
+    // server reads one: at most SERVER_MAX_DATAGRAM bytes, the rest cut
+    // off. `size`, when given, gets the datagram's whole length. Returns
+    // false when nothing is waiting or the receive failed (reported on
+    // stderr).
+    bool receive(std::string* data, UdpAddress* from, std::size_t* size = nullptr);
     // Sends `size` bytes to `to`. Returns false after one stderr line.
     bool send(const char* data, std::size_t size, const UdpAddress& to);
 
