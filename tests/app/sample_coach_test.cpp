@@ -322,6 +322,28 @@ TEST_F(SampleCoachTest, ReplacedPlayersAreFreshAtTheNextStoppage)
     EXPECT_EQ(out.err, "");
 }
 
+// Player 7 worked out his recovery before his substitution and said it in
+// the same cycle; the word reaches the coach after the server confirmed the
+// change. It tells of the player who went off: two of the three
+// substitutions must not go to one player.
+TEST_F(SampleCoachTest, ATiredPlayerIsReplacedOnce)
+{
+    connect({}, "(half_time 300)(recover_init 1)(recover_min 0)");
+    parse("(hear 5600 referee kick_in_l)");
+    hearRecovery(7, 0.5);
+    parse(view(5600, ourTeam()));
+    decide();
+    ASSERT_EQ(sentWith("(change_player_type"), changes({{7, 8}}));
+    parse("(ok change_player_type 7 8)");
+    parse("(change_player_type 7 8)");
+    hearRecovery(7, 0.5);  // said at 5600, heard now
+    parse(view(5601, ourTeam()));
+    const Output out = decide();
+    EXPECT_TRUE(sentWith("(change_player_type").empty());
+    EXPECT_EQ(out.out.find("change player 7"), std::string::npos) << out.out;
+    EXPECT_EQ(agent().world().substituteCountLeft(), 1);
+}
+
 // --- the opponents' types -----------------------------------------------------
 
 // The type whose top acceleration is the largest, by a clear margin, and that

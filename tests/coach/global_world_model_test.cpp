@@ -823,6 +823,88 @@ TEST_F(GlobalWorldModelTest, RecoveryHeardInAStoppedStepCountsOnce)
     EXPECT_DOUBLE_EQ(1.0, world.teammate(7)->recovery());
 }
 
+// The heard memory keeps at most 128 records of a kind at one time and drops
+// the oldest; each record still kept counts once, whatever was dropped
+// before or after it was taken.
+TEST_F(GlobalWorldModelTest, EveryHeardRecoveryCountsOnceWhateverTheMemoryDropped)
+{
+    setServerParams("(recover_init 1.0)(recover_min 0.5)");
+    world.init(LEFT, 14);
+    auto memory = std::make_shared<AudioMemory>();
+    world.setAudioMemory(memory);
+    setMode("kick_in_l", GameTime(40, 0));
+    see(GameTime(40, 0), {"((p \"L\" 2) 0 0 0 0 0 0)", "((p \"L\" 3) 0 0 0 0 0 0)",
+                          "((p \"L\" 5) 0 0 0 0 0 0)", "((p \"L\" 7) 0 0 0 0 0 0)"});
+    test::DebugLogCapture log(Logger::WORLD);
+    const struct {
+        int sender;
+        int count;    // heard at (40, 0) before the decision
+        int applied;  // values taken at the decision
+    } steps[] = {
+        {7, 128, 128},
+        {3, 1, 1},     // the 129th at that time pushes out the first
+        {5, 100, 100},
+        {2, 300, 128},  // the first 172 are gone before the decision
+        {3, 1, 1},
+    };
+    std::size_t seen = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.sender);
+        for (int i = 0; i < step.count; ++i) {
+            memory->setRecovery(step.sender, 0.2, GameTime(40, 0));
+        }
+        world.updateJustBeforeDecision(GameTime(40, 0));
+        const std::string text = log.text().substr(seen);
+        seen = log.text().size();
+        EXPECT_EQ(step.applied, countOf(text, "(updateTeammateStamina) sender="));
+        EXPECT_EQ(step.applied, countOf(text, "(updateTeammateStamina) sender=" + std::to_string(step.sender)));
+        EXPECT_DOUBLE_EQ(0.6, world.teammate(step.sender)->recovery());
+    }
+    EXPECT_EQ(AudioMemory::MAX_RECORDS_PER_TIME, memory->recovery().size());
+}
+
+// A player says his recovery as soon as he works it out: a word said in
+// the cycle of his substitution, or before it, can reach the coach after
+// the server confirmed the change, and tells of the player who went off.
+TEST_F(GlobalWorldModelTest, RecoverySaidBeforeTheConfirmedChangeDoesNotCount)
+{
+    setServerParams("(recover_init 1.0)(recover_min 0.5)");
+    world.init(LEFT, 14);
+    auto memory = std::make_shared<AudioMemory>();
+    world.setAudioMemory(memory);
+    setMode("kick_in_l", GameTime(5600, 0));
+    const std::vector<std::string> players = {"((p \"L\" 3) 0 0 0 0 0 0)", "((p \"L\" 7) 0 0 0 0 0 0)"};
+    see(GameTime(5600, 0), players);
+    memory->setRecovery(7, 0.0, GameTime(5600, 0));
+    world.updateJustBeforeDecision(GameTime(5600, 0));
+    ASSERT_DOUBLE_EQ(0.5, world.teammate(7)->recovery());
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, GameTime>> heard;  // sender and the time he said it
+        GameTime decision;
+        double recovery_7;
+        double recovery_3;
+    } steps[] = {
+        {"said in the cycle of the change, heard after it", {{7, GameTime(5600, 0)}, {3, GameTime(5600, 0)}},
+         GameTime(5601, 0), 1.0, 0.5},
+        {"said at the next cycle", {{7, GameTime(5601, 0)}}, GameTime(5602, 0), 0.5, 0.5},
+    };
+    // The server confirms the change decided at 5600.
+    world.setPlayerType(LEFT, 7, 2);
+    ASSERT_DOUBLE_EQ(1.0, world.teammate(7)->recovery());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const auto& h : step.heard) {
+            memory->setRecovery(h.first, 0.0, h.second);
+        }
+        see(step.decision, players);
+        world.updateJustBeforeDecision(step.decision);
+        EXPECT_DOUBLE_EQ(step.recovery_7, world.teammate(7)->recovery());
+        EXPECT_DOUBLE_EQ(step.recovery_3, world.teammate(3)->recovery());
+    }
+}
+
 TEST_F(GlobalWorldModelTest, RecoveryResetBeforeKickOffOfEachHalf)
 {
     setServerParams("(half_time 300)(nr_normal_halfs 2)");

@@ -204,6 +204,7 @@ TEST(AudioMemory, KeepsABoundedNumberOfRecordsPerTime)
         memory.setPlayer(3, 4, Vector2D(i, 0.0), still);
     }
     ASSERT_EQ(AudioMemory::MAX_RECORDS_PER_TIME, memory.recovery().size());
+    EXPECT_EQ(1000u, memory.recoveryHeardCount());  // the records kept are the last of them
     EXPECT_DOUBLE_EQ(0.999, memory.recovery().back().rate);
     EXPECT_DOUBLE_EQ((1000 - AudioMemory::MAX_RECORDS_PER_TIME) / 1000.0, memory.recovery().front().rate);
     ASSERT_EQ(AudioMemory::MAX_RECORDS_PER_TIME, memory.freeMessage().size());
@@ -214,6 +215,7 @@ TEST(AudioMemory, KeepsABoundedNumberOfRecordsPerTime)
     // A new time starts the kind afresh.
     memory.setRecovery(5, 0.5, GameTime(301, 0));
     EXPECT_EQ(1u, memory.recovery().size());
+    EXPECT_EQ(1u, memory.recoveryHeardCount());
 }
 
 TEST(AudioMemory, StoresEveryOtherKind)

@@ -66,6 +66,7 @@ GlobalWorldModel::GlobalWorldModel()
       M_recovery_taken_time(-1, 0),
       M_recovery_taken_count(0)
 {
+    std::fill(std::begin(M_our_type_change_cycle), std::end(M_our_type_change_cycle), -1L);
     std::fill(std::begin(M_player_type_id_left), std::end(M_player_type_id_left), 0);
     std::fill(std::begin(M_player_type_id_right), std::end(M_player_type_id_right), 0);
     std::fill(std::begin(M_yellow_card_left), std::end(M_yellow_card_left), false);
@@ -160,6 +161,9 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
     }
 
     if (side == M_our_side) {
+        // What he says from now on is the new player's; a word of this cycle
+        // or before may still come, worked out before the change.
+        M_our_type_change_cycle[unum - 1] = M_time.cycle();
         const std::vector<int>::iterator it = std::find(M_available_player_type_id.begin(),
                                                         M_available_player_type_id.end(), type);
         if (it != M_available_player_type_id.end()) {
@@ -418,16 +422,20 @@ void GlobalWorldModel::updateTeammateStamina()
     const ServerParam& sp = ServerParam::instance();
 
     // What was heard since the last call: the memory keeps the values of
-    // one time, and more may have come at the time already taken.
+    // one time, and more may have come at the time already taken. Counted
+    // by the records heard, not kept: when the memory's bound pushes out
+    // the oldest, what is left to take does not move.
     std::size_t first = 0;
     std::size_t end = 0;
     if (M_audio_memory) {
         end = M_audio_memory->recovery().size();
+        const std::size_t heard = std::max(M_audio_memory->recoveryHeardCount(), end);
         if (M_audio_memory->recoveryTime() == M_recovery_taken_time) {
-            first = std::min(M_recovery_taken_count, end);
+            const std::size_t dropped = heard - end;
+            first = M_recovery_taken_count > dropped ? std::min(M_recovery_taken_count - dropped, end) : 0;
         }
         M_recovery_taken_time = M_audio_memory->recoveryTime();
-        M_recovery_taken_count = end;
+        M_recovery_taken_count = heard;
     }
 
     if (M_time.cycle() < normalGameLength() && M_game_mode.type() == GameMode::BeforeKickOff) {
@@ -438,9 +446,19 @@ void GlobalWorldModel::updateTeammateStamina()
         return;
     }
 
+    const long said_cycle = end > first ? M_audio_memory->recoveryTime().cycle() : 0;
     for (std::size_t i = first; i < end; ++i) {
         const AudioMemory::Recovery& heard = M_audio_memory->recovery()[i];
         if (!validUnum(heard.sender)) {
+            continue;
+        }
+        // Said at or before his confirmed type change: the player who went
+        // off spoke, and the change gave the new one a fresh recovery.
+        if (said_cycle <= M_our_type_change_cycle[heard.sender - 1]) {
+            dlog.addText(Logger::WORLD,
+                         "global_world_model.cpp: recovery of %d said at cycle %ld, not after his type change"
+                         " at %ld: not taken",
+                         heard.sender, said_cycle, M_our_type_change_cycle[heard.sender - 1]);
             continue;
         }
         const double recovery = sp.recoverMin() + (sp.recoverInit() - sp.recoverMin()) * heard.rate;

@@ -99,8 +99,11 @@ public:
     void updateAfterSeeGlobal(const GlobalVisualSensor& sensor, const GameTime& current);
     // Stores the time and updates our players' recovery: reset before the
     // kick-off of each half, otherwise taken from what they said since the
-    // previous call (each heard value once). In a step in which the clock
-    // stands still the players' words carry the time of the step before.
+    // previous call (each heard value once, whatever the memory's bound
+    // dropped). In a step in which the clock stands still the players' words
+    // carry the time of the step before. A value said at or before the cycle
+    // of the player's confirmed type change is not taken: it tells of the
+    // player who went off.
     void updateJustBeforeDecision(const GameTime& current);
     void incFreeformSendCount() { ++M_freeform_send_count; }
 
@@ -231,9 +234,13 @@ private:
     long M_freeform_granted_cycle;
     GameTime M_training_time;
     // The heard recovery values already taken: the memory's time of them
-    // and how many of that time.
+    // and how many of that time were heard (AudioMemory::recoveryHeardCount).
     GameTime M_recovery_taken_time;
     std::size_t M_recovery_taken_count;
+    // The cycle of each of our players' last confirmed type change (-1:
+    // none), by uniform number minus 1: a recovery he said at or before it
+    // is not taken.
+    long M_our_type_change_cycle[MAX_PLAYER];
 
     // Scratch space of updatePlayers, kept between views.
     PlayerCont M_merged_players;

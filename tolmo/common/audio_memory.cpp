@@ -195,6 +195,7 @@ void AudioMemory::setRecovery(int sender, double rate, const GameTime& current)
 {
     dlog.addText(Logger::WORLD, "audio_memory.cpp: set heard recovery. sender=%d rate=%.3f",
                  sender, rate);
+    M_recovery_heard_count = M_recovery_time == current ? M_recovery_heard_count + 1 : 1;
     append(M_recovery, M_recovery_time, current) = Recovery{ sender, rate };
 }
 

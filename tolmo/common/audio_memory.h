@@ -239,6 +239,11 @@ public:
     const GameTime& staminaTime() const { return M_stamina_time; }
     const std::vector<Recovery>& recovery() const { return M_recovery; }
     const GameTime& recoveryTime() const { return M_recovery_time; }
+    // How many recovery records were heard at recoveryTime(), those the
+    // bound pushed out included: recovery() holds the last of them. A
+    // reader that takes the records as they come counts with this, so that
+    // a drop does not shift what it has still to take.
+    std::size_t recoveryHeardCount() const { return M_recovery_heard_count; }
     const std::vector<Dribble>& dribble() const { return M_dribble; }
     const GameTime& dribbleTime() const { return M_dribble_time; }
     const std::vector<FreeMessage>& freeMessage() const { return M_free_message; }
@@ -284,6 +289,7 @@ private:
     GameTime M_stamina_time;
     std::vector<Recovery> M_recovery;
     GameTime M_recovery_time;
+    std::size_t M_recovery_heard_count = 0;
     std::vector<Dribble> M_dribble;
     GameTime M_dribble_time;
     std::vector<FreeMessage> M_free_message;
