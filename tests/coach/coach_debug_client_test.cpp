@@ -148,6 +148,12 @@ TEST_F(CoachDebugClientTest, ComposesTextAndShapes)
              c.addMessage("x");
          },
          " (message \"x/\") (line 0 0 1 1) (tri 0 0 1 1 2 0) (rect 0 0 1 1) (circle 0 0 1)"},
+        {"quote, backslash and line ends escaped as the display reads them",
+         [](CoachDebugClient& c) {
+             c.addMessage("quote\" paren) newline\n");
+             c.addMessage("%s", "back\\slash\r\nend");
+         },
+         " (message \"quote\\\" paren) newline\\n/back\\\\slash\\r\\nend/\")"},
     };
     openFile();
     for (const Row& row : rows) {
@@ -307,25 +313,75 @@ TEST_F(CoachDebugClientTest, FailedConnectKeepsTheFile)
     EXPECT_EQ(test::readLines(dclPath()).size(), 2u);
 }
 
-TEST_F(CoachDebugClientTest, FailedSendIsReportedAndTheCycleGoesOn)
+// Free text that the display's format would misread, or that would split
+// the file's record, is escaped: the record stays one line and the display
+// gets the text as it was added.
+TEST_F(CoachDebugClientTest, EscapedTextKeepsTheRecordOnOneLine)
 {
     LoopbackPeer peer;
     connectTo(peer);
     openFile();
-    // Two texts of the longest kept length make a datagram too large for UDP.
-    const std::string big(40000, 'x');
-    M_client.addMessage("%s", big.c_str());
-    M_client.addMessage("%s", big.c_str());
-    EXPECT_EQ(M_client.text().size(), 2 * (32767u + 1u));
+    M_client.addMessage("quote\" paren) newline\n");
+    M_client.writeAll(M_world);
+    const std::string expected = HEADER_12_LEFT + " (message \"quote\\\" paren) newline\\n/\"))";
+    EXPECT_EQ(peer.receive(), withNul(expected));
+    EXPECT_EQ(test::readLines(dclPath()), (std::vector<std::string>{"%% step 12", "%% debug [" + expected + "]"}));
+}
 
+// A cycle's texts may add up to more than one UDP datagram carries: they
+// are cut so that the datagram fits, with a mark where, and the coach says
+// so once. The shapes are kept whole.
+TEST_F(CoachDebugClientTest, OverlongTextsAreCutToFitOneDatagram)
+{
+    LoopbackPeer peer;
+    connectTo(peer);
+    openFile();
+    std::string err;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        // Two texts of the longest kept length, the second all quotes
+        // (each written as two characters).
+        const std::string big(40000, 'x');
+        const std::string quotes(40000, '"');
+        M_client.addMessage("%s", big.c_str());
+        M_client.addMessage("%s", quotes.c_str());
+        EXPECT_EQ(M_client.text().size(), 2 * (32767u + 1u));
+        for (int i = 0; i < 50; ++i) M_client.addCircle(Circle2D(Vector2D(-12.345, 6.789), 1.5));
+
+        testing::internal::CaptureStderr();
+        M_client.writeAll(M_world);
+        err += testing::internal::GetCapturedStderr();
+
+        const std::optional<std::string> got = peer.receive();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_LE(got->size(), CoachDebugClient::MAX_DATAGRAM);
+        EXPECT_GE(got->size(), CoachDebugClient::MAX_DATAGRAM - 2);  // no more cut than needed
+        const std::string text = got->substr(0, got->size() - 1);
+        EXPECT_EQ(withNul(text), *got);
+        const std::string circles = " (circle -12.345 6.789 1.5)";
+        std::string tail;
+        for (int i = 0; i < 50; ++i) tail += circles;
+        EXPECT_EQ(text.substr(text.size() - tail.size() - 1), tail + ")");
+        // Cut after a whole character, never inside its escape.
+        const std::string::size_type end = text.size() - tail.size() - 3;
+        EXPECT_EQ(text.substr(end - 4, 6), ".../\")");
+        EXPECT_EQ(text.rfind(HEADER_12_LEFT + " (message \"" + std::string(32767, 'x') + "/\\\"\\\"", 0), 0u);
+        EXPECT_EQ((end - 4 - (HEADER_12_LEFT.size() + 11 + 32768)) % 2, 0u);
+
+        const std::vector<std::string> lines = test::readLines(dclPath());
+        ASSERT_EQ(lines.size(), 2u * static_cast<std::size_t>(cycle + 1));
+        EXPECT_EQ(lines.back(), "%% debug [" + text + "]");
+    }
+    EXPECT_EQ(err,
+              "***WARNING*** coach_debug_client: the debug message of cycle 12 needs 99713 bytes, more than the"
+              " 65507 of one datagram: its texts are cut to fit (said once)\n");
+
+    // A failed send is reported and the next cycle goes as usual.
+    ASSERT_TRUE(M_client.connect("255.255.255.255", peer.port()));  // broadcast is not allowed
     testing::internal::CaptureStderr();
     M_client.writeAll(M_world);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("debug server send error\n"), std::string::npos) << err;
-    EXPECT_TRUE(peer.receivesNothing());
-    EXPECT_EQ(test::readLines(dclPath()).size(), 2u);
-
-    // The next cycle is sent as usual.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("debug server send error\n"), std::string::npos);
+    connectTo(peer);
     M_client.writeAll(M_world);
     EXPECT_EQ(peer.receive(), withNul(HEADER_12_LEFT + ")"));
 }

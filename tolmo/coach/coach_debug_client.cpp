@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include "tolmo/coach/global_world_model.h"
 #include "tolmo/common/game_time.h"
@@ -22,6 +23,35 @@ constexpr int kMaxPort = 65535;
 // Receives the formatted free text of addMessage().
 char g_text_buffer[32768];
 
+// How the display's format writes a character of free text that it would
+// otherwise misread (a quote, a backslash) or that would split the debug
+// file's record (a line end): two characters; null for any other.
+const char* escapeOf(char c)
+{
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    default:
+        return nullptr;
+    }
+}
+
+// The length of the text once escaped.
+std::size_t escapedLength(const std::string& text)
+{
+    std::size_t length = text.size();
+    for (const char c : text) {
+        if (escapeOf(c)) ++length;
+    }
+    return length;
+}
+
 // The nearest multiple of 0.001, ties to even.
 double roundCoordinate(double v)
 {
@@ -31,10 +61,11 @@ double roundCoordinate(double v)
 }  // namespace
 
 CoachDebugClient::CoachDebugClient()
-    : M_on(false), M_connected(false), M_file_open(false)
+    : M_on(false), M_connected(false), M_file_open(false), M_cut_said(false)
 {
     M_message.reserve(kReservedMessage);
     M_text.reserve(kReservedText);
+    M_shapes.reserve(kReservedMessage);
     M_lines.reserve(MAX_SHAPES);
     M_triangles.reserve(MAX_SHAPES);
     M_rectangles.reserve(MAX_SHAPES);
@@ -139,49 +170,91 @@ void CoachDebugClient::appendCoordinates(const double* values, std::size_t count
         // "%g" is the stream's default formatting: six significant digits,
         // the shorter of fixed and exponent notation.
         const int n = std::snprintf(buf, sizeof(buf), " %g", roundCoordinate(values[i]));
-        if (n > 0) M_message.append(buf, static_cast<std::size_t>(n));
+        if (n > 0) M_shapes.append(buf, static_cast<std::size_t>(n));
     }
 }
 
 const std::string& CoachDebugClient::toStr(const GlobalWorldModel& world)
 {
+    // The shapes first, so that the text's room is known.
+    M_shapes.clear();
+    for (const Segment2D& s : M_lines) {
+        const double v[] = {s.origin().x, s.origin().y, s.terminal().x, s.terminal().y};
+        M_shapes += " (line";
+        appendCoordinates(v, 4);
+        M_shapes += ')';
+    }
+    for (const Triangle2D& t : M_triangles) {
+        const double v[] = {t.a().x, t.a().y, t.b().x, t.b().y, t.c().x, t.c().y};
+        M_shapes += " (tri";
+        appendCoordinates(v, 6);
+        M_shapes += ')';
+    }
+    for (const Rect2D& r : M_rectangles) {
+        const double v[] = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        M_shapes += " (rect";
+        appendCoordinates(v, 4);
+        M_shapes += ')';
+    }
+    for (const Circle2D& c : M_circles) {
+        const double v[] = {c.center().x, c.center().y, c.radius()};
+        M_shapes += " (circle";
+        appendCoordinates(v, 3);
+        M_shapes += ')';
+    }
+
     char head[80];
     const int n = std::snprintf(head, sizeof(head), "((debug (format-version 3)) (time %ld)", world.time().cycle());
     M_message.assign(head, static_cast<std::size_t>(n));
     M_message += world.ourSide() == LEFT ? " (s l c)" : " (s r c)";
 
     if (!M_text.empty()) {
-        M_message += " (message \"";
-        M_message += M_text;
-        M_message += "\")";
+        static constexpr std::string_view OPEN = " (message \"";
+        static constexpr std::string_view CLOSE = "\")";
+        M_message += OPEN;
+        // What is left of the datagram once everything else is in, the
+        // final ")" and the NUL included.
+        const std::size_t others = M_message.size() + CLOSE.size() + M_shapes.size() + 2;
+        const std::size_t room = MAX_DATAGRAM > others ? MAX_DATAGRAM - others : 0;
+        if (appendEscapedText(room) && !M_cut_said) {
+            M_cut_said = true;
+            std::cerr << "***WARNING*** coach_debug_client: the debug message of cycle " << world.time().cycle()
+                      << " needs " << others + escapedLength(M_text) << " bytes, more than the " << MAX_DATAGRAM
+                      << " of one datagram: its texts are cut to fit (said once)" << std::endl;
+        }
+        M_message += CLOSE;
     }
-
-    for (const Segment2D& s : M_lines) {
-        const double v[] = {s.origin().x, s.origin().y, s.terminal().x, s.terminal().y};
-        M_message += " (line";
-        appendCoordinates(v, 4);
-        M_message += ')';
-    }
-    for (const Triangle2D& t : M_triangles) {
-        const double v[] = {t.a().x, t.a().y, t.b().x, t.b().y, t.c().x, t.c().y};
-        M_message += " (tri";
-        appendCoordinates(v, 6);
-        M_message += ')';
-    }
-    for (const Rect2D& r : M_rectangles) {
-        const double v[] = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        M_message += " (rect";
-        appendCoordinates(v, 4);
-        M_message += ')';
-    }
-    for (const Circle2D& c : M_circles) {
-        const double v[] = {c.center().x, c.center().y, c.radius()};
-        M_message += " (circle";
-        appendCoordinates(v, 3);
-        M_message += ')';
-    }
+    M_message += M_shapes;
     M_message += ')';
     return M_message;
+}
+
+bool CoachDebugClient::appendEscapedText(std::size_t room)
+{
+    static constexpr std::string_view MARK = ".../";
+    const std::size_t escaped = escapedLength(M_text);
+    const bool fits = escaped <= room;
+    if (fits && escaped == M_text.size()) {
+        M_message += M_text;  // nothing to escape: the usual case
+        return false;
+    }
+    const std::size_t limit = fits ? room : (room > MARK.size() ? room - MARK.size() : 0);
+    std::size_t used = 0;
+    for (const char c : M_text) {
+        const char* escape = escapeOf(c);
+        const std::size_t size = escape ? 2 : 1;
+        if (used + size > limit) break;
+        if (escape) {
+            M_message.append(escape, 2);
+        } else {
+            M_message += c;
+        }
+        used += size;
+    }
+    if (!fits && room >= MARK.size()) {
+        M_message += MARK;
+    }
+    return !fits;
 }
 
 void CoachDebugClient::send()
@@ -204,6 +277,7 @@ void CoachDebugClient::clear()
 {
     M_message.clear();
     M_text.clear();
+    M_shapes.clear();
     M_lines.clear();
     M_triangles.clear();
     M_rectangles.clear();

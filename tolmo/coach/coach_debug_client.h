@@ -33,6 +33,11 @@ public:
     // The most shapes of one kind that one cycle keeps; later ones are
     // dropped.
     static constexpr std::size_t MAX_SHAPES = 50;
+    // The longest datagram sent, its NUL included: the most that one UDP
+    // datagram over IPv4 carries. A cycle whose message would be longer has
+    // its texts cut to fit (the shapes, at most MAX_SHAPES of each kind,
+    // always fit).
+    static constexpr std::size_t MAX_DATAGRAM = 65507;
 
     // Off: without server and file, additions are ignored.
     CoachDebugClient();
@@ -63,7 +68,9 @@ public:
     bool isFileOpen() const { return M_file_open; }
 
     // Appends the formatted text and a "/" to this cycle's free text. A text
-    // is cut at 32767 characters, or at an embedded NUL.
+    // is cut at 32767 characters, or at an embedded NUL. The message writes
+    // it escaped as the display reads it: \" for a quote, \\ for a
+    // backslash, \n and \r for the line ends.
     void addMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Each keeps a copy of the shape, up to MAX_SHAPES of its kind per cycle.
@@ -78,7 +85,10 @@ public:
     void writeAll(const GlobalWorldModel& world);
 
     // Composes this cycle's message from the world's cycle and our side and
-    // what was added; returns it (also message()).
+    // what was added; returns it (also message()). When the message and its
+    // NUL would pass MAX_DATAGRAM, the escaped texts are cut after a whole
+    // character and end in ".../", so that it fits; the first time this
+    // happens a warning says so on the error stream.
     const std::string& toStr(const GlobalWorldModel& world);
 
     // Sends the composed message, with its terminating NUL, as one datagram.
@@ -95,7 +105,7 @@ public:
 
     // The last composed message (empty after clear()).
     const std::string& message() const { return M_message; }
-    // This cycle's free text.
+    // This cycle's free text, as added (not escaped).
     const std::string& text() const { return M_text; }
     const std::vector<Segment2D>& lines() const { return M_lines; }
     const std::vector<Triangle2D>& triangles() const { return M_triangles; }
@@ -104,8 +114,12 @@ public:
 
 private:
     void updateOn() { M_on = M_connected || M_file_open; }
-    // Appends the coordinates, rounded to 0.001, each after a blank.
+    // Appends the coordinates, rounded to 0.001, each after a blank, to M_shapes.
     void appendCoordinates(const double* values, std::size_t count);
+    // Appends M_text escaped to M_message, at most `room` characters; if
+    // it does not fit, as much as fits in room less the ".../" mark, and
+    // the mark. Returns whether it was cut.
+    bool appendEscapedText(std::size_t room);
 
     bool M_on;
     bool M_connected;
@@ -115,6 +129,10 @@ private:
 
     std::string M_message;
     std::string M_text;
+    // The shapes' part of the message, written before the text is placed.
+    std::string M_shapes;
+    // The warning about cut texts was given.
+    bool M_cut_said;
     std::vector<Segment2D> M_lines;
     std::vector<Triangle2D> M_triangles;
     std::vector<Rect2D> M_rectangles;
