@@ -92,7 +92,7 @@ void SampleCoach::actionImpl()
     // The server takes tiles only before the kick-off, so none is offered
     // once the kick-off word has come, although the clock is still at 0.
     if (world().time().cycle() == 0 && world().gameMode().type() == tolmo::GameMode::BeforeKickOff
-        && config().useTeamGraphic() && M_team_graphic.tiles().size() != teamGraphicOKSet().size()) {
+        && config().useTeamGraphic()) {
         sendTeamGraphic();
     }
     doSubstitute();
@@ -110,7 +110,8 @@ void SampleCoach::sendTeamGraphic()
     }
     int count = 0;
     for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) {
-        if (teamGraphicOKSet().count(it->first) != 0) {
+        // Acknowledged, or refused: it would be refused again.
+        if (teamGraphicOKSet().count(it->first) != 0 || teamGraphicRefusedSet().count(it->first) != 0) {
             continue;
         }
         // False once the cycle's limit is reached.

@@ -45,8 +45,8 @@ protected:
 
     // The steps of actionImpl, each usable alone.
 
-    // Offers the tiles not yet acknowledged, largest key first, until the
-    // cycle's limit; prints how many went out.
+    // Offers the tiles neither acknowledged nor refused, largest key first,
+    // until the cycle's limit; prints how many went out.
     void sendTeamGraphic();
     // The first substitution once the players had time to connect (the
     // eleventh view step before kick-off), then tired players in stoppages.

@@ -557,6 +557,62 @@ TEST_F(SampleCoachTest, TeamGraphicFromAFile)
     EXPECT_TRUE(sentWith("(team_graphic").empty());
 }
 
+// The server answers each tile in turn; a refusal does not name the tile,
+// so it is the oldest tile not answered yet. A refused tile would be
+// refused again at every step: it is dropped with one line instead.
+TEST_F(SampleCoachTest, ATileTheServerRefusedIsDroppedWithOneLine)
+{
+    test::TempFile xpm("graphic");
+    std::string rows;
+    for (int r = 0; r < 8; ++r) rows += " \"aaaaaaaabbbbbbbbcccccccc\"";
+    test::writeFile(xpm.path(), "\"24 8 3 1\" \"a c #FFFFFF\" \"b c #000000\" \"c c #FF0000\"" + rows);
+    const struct Row {
+        const char* what;
+        std::vector<std::string> answers;  // to the three tiles, (2 0), (1 0), (0 0), in order
+        std::set<Key> dropped;
+        std::vector<Key> again;  // sent at the next step
+    } cases[] = {
+        {"invalid data", {"(ok team_graphic 2 0)", "(error invalid_xpm_data)", "(ok team_graphic 0 0)"}, {{1, 0}}, {}},
+        {"the wrong size", {"(warning invalid_tile_size)", "(ok team_graphic 1 0)", "(ok team_graphic 0 0)"},
+         {{2, 0}}, {}},
+        {"a warning about the place comes before the answer",
+         {"(warning invalid_tile_location)", "(ok team_graphic 2 0)", "(error invalid_xpm_data)",
+          "(error invalid_xpm_data)"},
+         {{1, 0}, {0, 0}}, {}},
+        {"an answer lost on the way", {"(ok team_graphic 1 0)", "(error invalid_xpm_data)"}, {{0, 0}}, {{2, 0}}},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        connect({"--use_team_graphic", "on", "--team_graphic_file", xpm.path()});
+        parse(view(0, ourTeam()));
+        decide();
+        ASSERT_EQ(tileKeys(sentWith("(team_graphic")), (std::vector<Key>{{2, 0}, {1, 0}, {0, 0}}));
+        std::string err;
+        for (const std::string& answer : row.answers) err += parse(answer).err;
+        for (const Key& k : row.dropped) {
+            const std::string expected = "Quenda_base coach: [0, 1] ***WARNING*** the server refused team graphic tile ("
+                       + std::to_string(k.first) + ", " + std::to_string(k.second) + ")";
+            EXPECT_NE(err.find(expected), std::string::npos) << err;
+        }
+        std::size_t lines = 0;
+        for (std::size_t at = err.find("refused team graphic tile"); at != std::string::npos;
+             at = err.find("refused team graphic tile", at + 1)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, row.dropped.size()) << err;
+        for (int step = 0; step < 3; ++step) {
+            parse(view(0, ourTeam()));
+            decide();
+            EXPECT_EQ(tileKeys(sentWith("(team_graphic")), step == 0 ? row.again : std::vector<Key>()) << step;
+            for (const Key& k : step == 0 ? row.again : std::vector<Key>()) {
+                parse("(ok team_graphic " + std::to_string(k.first) + " " + std::to_string(k.second) + ")");
+            }
+        }
+    }
+}
+
 TEST_F(SampleCoachTest, DoTeamGraphicCountsEveryCallOfOneTime)
 {
     connect({"--use_team_graphic", "on", "--max_team_graphic_per_cycle", "2"});

@@ -59,6 +59,9 @@ public:
     // ignored unless debug_server_connect or debug_server_logging is on.
     CoachDebugClient& debugClient() { return M_debug_client; }
     const TeamGraphicOKSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
+    // The tiles that the server refused, and those too long for one
+    // datagram: offered again, they would be refused again.
+    const TeamGraphicOKSet& teamGraphicRefusedSet() const;
     const CoachAudioSensor& audioSensor() const;
     const GlobalVisualSensor& visualSensor() const;
 
@@ -78,7 +81,11 @@ public:
     // Sends tile (x, y) of the graphic straight through the client. At most
     // max_team_graphic_per_cycle calls per coach time get through; every
     // further call in that time returns false without sending. A tile that
-    // the graphic does not hold is reported and not sent.
+    // the graphic does not hold is reported and not sent. The server
+    // answers each tile in turn: its acknowledgement goes to
+    // teamGraphicOKSet(), its refusal (which does not name the tile, so it
+    // is the oldest tile not answered yet) to teamGraphicRefusedSet() with
+    // one line, as does a tile whose command is too long to send.
     bool doTeamGraphic(int x, int y, const TeamGraphic& graphic);
 
     // Dispatches one server message.

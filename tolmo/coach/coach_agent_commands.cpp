@@ -110,7 +110,28 @@ bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& graphic)
                                << ") does not found in the team graphic." << std::endl;
         return false;
     }
-    return client() && client()->sendMessage(text.c_str()) > 0;
+    if (!client()) {
+        return false;
+    }
+    const int result = client()->sendMessage(text.c_str());
+    if (result == BasicClient::TOO_LONG) {
+        // The client has said so; it would be too long at every step.
+        impl.M_team_graphic_refused_set.insert(Impl::TeamGraphicIndex(x, y));
+        return false;
+    }
+    if (result <= 0) {
+        return false;
+    }
+    impl.M_team_graphic_pending.emplace_back(x, y);
+    if (impl.M_team_graphic_pending.size() > Impl::MAX_TEAM_GRAPHIC_PENDING) {
+        impl.M_team_graphic_pending.pop_front();
+    }
+    return true;
+}
+
+const CoachAgent::TeamGraphicOKSet& CoachAgent::teamGraphicRefusedSet() const
+{
+    return M_impl->M_team_graphic_refused_set;
 }
 
 }  // namespace tolmo

@@ -3,8 +3,11 @@
 // sensors, the world model and the parameter singletons.
 #include "tolmo/coach/coach_agent.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include "tolmo/coach/coach_agent_impl.h"
@@ -284,10 +287,41 @@ void CoachAgent::Impl::analyzeOKTeamGraphic(const char* msg)
     int y = -1;
     if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && 0 <= x && x < TILES_X && 0 <= y
         && y < TILES_Y) {
-        M_agent.M_team_graphic_ok_set.insert(std::make_pair(x, y));
+        const TeamGraphicIndex tile(x, y);
+        M_agent.M_team_graphic_ok_set.insert(tile);
+        // The tiles sent before it whose answers were lost go with it.
+        const auto answered = std::find(M_team_graphic_pending.begin(), M_team_graphic_pending.end(), tile);
+        if (answered != M_team_graphic_pending.end()) {
+            M_team_graphic_pending.erase(M_team_graphic_pending.begin(), answered + 1);
+        }
         return;
     }
     prefix(std::cout) << " recv illegal message. " << msg << std::endl;
+}
+
+bool CoachAgent::Impl::analyzeTeamGraphicRefusal(const char* msg)
+{
+    // The server's answers to a tile that refuse it, in the order of its
+    // checks; "(warning invalid_tile_location)" comes before another answer
+    // to the same tile, so it is not one of them.
+    static const char* const REFUSALS[] = {"(error invalid_xpm_data)", "(warning invalid_tile_size)"};
+    static const char* const TOO_LATE = "(warning only_before_kick_off)";
+
+    const bool too_late = std::strcmp(msg, TOO_LATE) == 0;
+    const bool refused = std::any_of(std::begin(REFUSALS), std::end(REFUSALS),
+                                     [msg](const char* r) { return std::strcmp(msg, r) == 0; });
+    if ((!too_late && !refused) || M_team_graphic_pending.empty()) {
+        return false;
+    }
+    const TeamGraphicIndex tile = M_team_graphic_pending.front();
+    M_team_graphic_pending.pop_front();
+    if (too_late) {
+        return false;
+    }
+    M_team_graphic_refused_set.insert(tile);
+    prefix(std::cerr) << " ***WARNING*** the server refused team graphic tile (" << tile.first << ", "
+                      << tile.second << ") " << msg << "; it is not sent again." << std::endl;
+    return true;
 }
 
 void CoachAgent::Impl::analyzeOKTeamNames(const char* msg)

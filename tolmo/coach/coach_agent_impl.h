@@ -10,9 +10,12 @@
 #ifndef TOLMO_COACH_COACH_AGENT_IMPL_H
 #define TOLMO_COACH_COACH_AGENT_IMPL_H
 
+#include <cstddef>
+#include <deque>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tolmo/coach/coach_agent.h"
 #include "tolmo/coach/coach_audio_sensor.h"
@@ -25,6 +28,8 @@ namespace tolmo {
 
 class CoachAgent::Impl {
 public:
+    using TeamGraphicIndex = std::pair<int, int>;
+
     explicit Impl(CoachAgent& agent) : M_agent(agent) {}
 
     Impl(const Impl&) = delete;
@@ -46,6 +51,14 @@ public:
     // tiles were offered in that time.
     GameTime M_team_graphic_send_time{-1, 0};
     int M_team_graphic_send_count = 0;
+    // The tiles sent and not answered yet, oldest first: the server answers
+    // them in turn, and its refusal does not say which tile it refuses.
+    // Bounded: an answer lost on the way leaves its tile here until an
+    // acknowledgement of a later tile sweeps it out.
+    std::deque<TeamGraphicIndex> M_team_graphic_pending;
+    static constexpr std::size_t MAX_TEAM_GRAPHIC_PENDING = 512;
+    // The tiles refused: never offered again.
+    CoachAgent::TeamGraphicOKSet M_team_graphic_refused_set;
     // The play mode as the referee last announced it.
     GameMode M_game_mode;
     GlobalVisualSensor M_visual_sensor;
@@ -168,13 +181,23 @@ public:
     void analyzeServerParam(const char* msg);
     void analyzePlayerParam(const char* msg);
     void analyzePlayerType(const char* msg);
-    // "(error": printed, except while waiting for the team.
+    // "(error": printed, except while waiting for the team and for the
+    // refusal of a team graphic tile.
     void analyzeError(const char* msg)
     {
-        if (!analyzeNoSuchTeam(msg)) printReceived(msg);
+        if (!analyzeNoSuchTeam(msg) && !analyzeTeamGraphicRefusal(msg)) printReceived(msg);
     }
-    // "(warning", "(score" and "(include": printed only.
-    void analyzeWarning(const char* msg) { printReceived(msg); }
+    // "(warning": printed, except for the refusal of a team graphic tile.
+    void analyzeWarning(const char* msg)
+    {
+        if (!analyzeTeamGraphicRefusal(msg)) printReceived(msg);
+    }
+    // The server's answers to a tile other than its acknowledgement: the
+    // refusals drop the oldest tile not answered yet with one line (true:
+    // nothing more to print), "(warning only_before_kick_off)" only takes
+    // it off the list. False for any other message.
+    bool analyzeTeamGraphicRefusal(const char* msg);
+    // "(score" and "(include": printed only.
     void analyzeScore(const char* msg) { printReceived(msg); }
     void analyzeInclude(const char* msg) { printReceived(msg); }
 
