@@ -744,6 +744,57 @@ TEST_F(CoachAgentDispatchTest, ThinkIsAnsweredWithDoneAfterOneDecision)
     EXPECT_TRUE(server().receivesNothing());
 }
 
+// Under load two views can arrive back to back, with no silence between
+// them for a time-out decision. The time of the first is decided when the
+// second comes, on what it had, before the second is taken; a replay of the
+// log decides at the same points. The synchronous server's "(think)" says
+// when to decide, so there nothing changes.
+TEST_F(CoachAgentDispatchTest, AViewOfANewTimeDecidesTheTimeStillOwedFirst)
+{
+    testing_support::TempDir dir;
+    struct Batch {
+        std::vector<std::string> messages;
+        bool timeout_after;
+    };
+    const std::vector<Batch> batches = {
+        {{seeGlobal(0), seeGlobal(0), seeGlobal(0)}, true},  // before kick-off: each view a new time
+        {{"(hear 0 referee play_on)", seeGlobal(1), seeGlobal(2)}, false},
+        {{seeGlobal(3), "(hear 3 (p \"Opp\" 1) \"x\")"}, true},  // 2 first, then 3 at the time-out
+        {{seeGlobal(4)}, true},
+    };
+    const std::vector<GameTime> expected = {GameTime(0, 1), GameTime(0, 2), GameTime(0, 3), GameTime(1, 0),
+                                            GameTime(2, 0), GameTime(3, 0), GameTime(4, 0)};
+    connect({"--offline_logging", "--log_dir", dir.path()});
+    serverSends({"(init l ok)"});
+    for (const Batch& batch : batches) {
+        const Output out = serverSends(batch.messages);
+        EXPECT_EQ(out.err.find("missed an action"), std::string::npos) << out.err;
+        if (batch.timeout_after) {
+            capture([&] { agent().handleTimeout(1, 50); });
+        }
+    }
+    EXPECT_EQ(agent().actionTimes(), expected);
+    capture([&] { agent().finalize(); });
+
+    // The replay decides at the same times.
+    freshAgent();
+    ASSERT_TRUE(initAgent({"--offline_client_mode", "--log_dir", dir.path()}));
+    capture([&] {
+        ASSERT_TRUE(agent().handleStartOffline());
+        for (int steps = 0; client().isServerAlive() && steps < 100; ++steps) agent().handleMessageOffline();
+    });
+    EXPECT_EQ(agent().actionTimes(), expected);
+
+    // The synchronous server asks.
+    freshAgent();
+    connect();
+    serverSends({"(init l ok)", "(server_param (synch_mode 1))", "(hear 0 referee play_on)"});
+    serverSends({seeGlobal(1), seeGlobal(2)});
+    EXPECT_EQ(agent().actionCount(), 0);
+    serverSends({"(think)"});
+    EXPECT_EQ(agent().actionTimes(), std::vector<GameTime>{GameTime(2, 0)});
+}
+
 TEST_F(CoachAgentDispatchTest, BatchSpanningCyclesReportsAMissedAction)
 {
     connect();

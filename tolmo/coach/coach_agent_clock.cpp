@@ -102,13 +102,17 @@ void CoachAgent::handleMessage()
         return;
     }
     const GameTime start_time = M_impl->M_current_time;
+    const long decided_before = M_impl->M_decisions_before_view;
     int count = 0;
     while (client()->recvMessage() > 0) {
         parse(client()->message());
         ++count;
     }
     const GameTime& now = M_impl->M_current_time;
-    if (now.cycle() > start_time.cycle() + 1 && start_time.stopped() == 0 && now.stopped() == 0) {
+    // The cycles that the batch passed over without a decision: those
+    // decided before the next view came are not missed.
+    const long decided_early = M_impl->M_decisions_before_view - decided_before;
+    if (now.cycle() > start_time.cycle() + 1 + decided_early && start_time.stopped() == 0 && now.stopped() == 0) {
         std::cerr << M_config.teamName() << " coach: parser used several steps -- missed an action!  received"
                   << count << " messages     start time=" << start_time << " end time=" << now << std::endl;
     }
@@ -173,18 +177,45 @@ void CoachAgent::action()
         // A replay then decides at the same point.
         client()->printOfflineThink();
     }
-    M_worldmodel.updateJustBeforeDecision(M_impl->M_current_time);
-    const bool decided = M_impl->M_current_time != M_impl->M_last_decision_time;
+    M_impl->decide();
+}
+
+void CoachAgent::Impl::decide()
+{
+    world().updateJustBeforeDecision(M_current_time);
+    const bool decided = M_current_time != M_last_decision_time;
     if (decided) {
-        actionImpl();
-        M_impl->M_last_decision_time = M_impl->M_current_time;
+        M_agent.actionImpl();
+        M_last_decision_time = M_current_time;
     }
-    if (M_impl->M_think_received) {
+    if (M_think_received) {
         // Owed even when this time was already decided.
-        sendCommand(CoachDoneCommand());
-        M_impl->M_think_received = false;
+        M_agent.sendCommand(CoachDoneCommand());
+        M_think_received = false;
     }
-    M_impl->printDebug(decided);
+    printDebug(decided);
+}
+
+bool CoachAgent::Impl::decideOwedTimeBeforeView(const char* number)
+{
+    // Only a view of this time makes its decision owed; the synchronous
+    // server says when to decide with its "(think)".
+    if (M_visual_sensor.time() != M_current_time || M_last_decision_time == M_current_time
+        || ServerParam::instance().synchMode()) {
+        return false;
+    }
+    // The view must start a new time: another cycle, or, while the clock
+    // stands still, another step.
+    long cycle = 0;
+    const char* end = number;
+    if (!readCycle(number, &cycle, &end) || (!M_server_cycle_stopped && cycle == M_current_time.cycle())) {
+        return false;
+    }
+    dlog.addText(Logger::SYSTEM, "----- DECISION BEFORE THE NEXT VIEW (cycle %ld)", cycle);
+    // No "(think)" line: a replay takes this decision at the same view by
+    // this same rule.
+    decide();
+    return true;
 }
 
 void CoachAgent::Impl::printDebug(bool decided)

@@ -45,6 +45,9 @@ public:
     bool M_server_cycle_stopped = true;
     // The time of the last actionImpl call.
     GameTime M_last_decision_time{-1, 0};
+    // Decisions taken when the next view came before a time-out
+    // (decideOwedTimeBeforeView).
+    long M_decisions_before_view = 0;
     // The coach's clock: the time of the latest server message.
     GameTime M_current_time{0, 0};
     // The coach time of the last team graphic tile offered, and how many
@@ -144,6 +147,14 @@ public:
     bool analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest = nullptr);
     void updateCurrentTime(long cycle, bool by_see_global);
     void updateServerStatus();
+    // One decision at the current time: the world model's last update,
+    // actionImpl() once per time, the owed "(done)", the debug output.
+    void decide();
+    // Called with a view's cycle number (past its head) before the view is
+    // taken: when that view starts a new time while the current time's view
+    // is in and its decision is still owed (outside the synchronous mode),
+    // decides the current time first. True when it decided.
+    bool decideOwedTimeBeforeView(const char* number);
     // The end of a decision: this cycle's drawings go to the debug server
     // and file, then the debug log is flushed. `decided` tells whether
     // actionImpl() ran in this call; a repeated call for a time already
