@@ -511,6 +511,35 @@ TEST_F(CoachAgentTest, FinalizeSaysByeOnceAndPrintsTheFinishLine)
     EXPECT_EQ(out.out, "Home coach: finished.\n");
 }
 
+// Once the server has accepted the coach it counts on it (the synchronous
+// server waits for it): whatever ends the run, the coach says goodbye, once.
+TEST_F(CoachAgentTest, EveryExitAfterAcceptanceSaysGoodbyeOnce)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        std::function<void()> end;
+    };
+    const Row rows[] = {
+        {"the debug log cannot be opened", {"--debug", "--log_dir", "/nonexistent-tolmo-dir"}, [] {}},
+        {"the server fell silent", {}, [&] { capture([&] { agent().handleTimeout(101, 5050); }); }},
+        {"the game ended", {}, [&] { serverSends({"(hear 6000 referee time_over)"}); }},
+        {"the loop stopped", {}, [&] { client().setServerAlive(false); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshAgent();
+        connect(row.options);
+        serverSends({"(init l ok)"});
+        EXPECT_EQ(receive(), "(eye on)");
+        row.end();
+        capture([&] { agent().handleExit(); });
+        capture([&] { agent().finalize(); });
+        EXPECT_EQ(receive(), "(bye)");
+        EXPECT_TRUE(server().receivesNothing());
+    }
+}
+
 TEST_F(CoachAgentTest, FinalizeWithoutClientOnlyPrintsTheFinishLine)
 {
     const Output out = capture([&] { agent().finalize(); });

@@ -184,14 +184,10 @@ TEST_P(WireFaults, CoachKeepsPlayingAndAnswersEveryThink)
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
 
-    // The server has recorded everything once it has ended; one that the
-    // coach gave up on is stopped.
-    if (c.server_down) {
-        M_server.reset();
-    } else {
-        ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
-        EXPECT_EQ(M_server->exitStatus(), 0);
-    }
+    // The server has recorded everything once it has ended: the coach's
+    // goodbye ends it, also when the coach gave up on it.
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    EXPECT_EQ(M_server->exitStatus(), 0);
 
     // Every datagram the coach sent is one command ended by its only NUL,
     // and all went to the server.
@@ -205,7 +201,7 @@ TEST_P(WireFaults, CoachKeepsPlayingAndAnswersEveryThink)
         dones += entry.text == "(done)" ? 1 : 0;
         said_bye = said_bye || entry.text == "(bye)";
     }
-    EXPECT_EQ(said_bye, !c.server_down);
+    EXPECT_TRUE(said_bye);
 
     // The "(think)" the coach received until the end of the game, from its
     // offline log of every message. A "(think)" that arrives twice in a row

@@ -39,7 +39,8 @@ public:
     CoachAgent(const CoachAgent&) = delete;
     CoachAgent& operator=(const CoachAgent&) = delete;
 
-    // Sends "(bye)" if the server is alive, then prints the finish line.
+    // Sends "(bye)", once, if the server is alive or has accepted the coach
+    // (whatever then ended the run), then prints the finish line.
     void finalize();
 
     // The program's exit status after the run: 0 when the coach got to play

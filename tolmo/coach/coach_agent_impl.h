@@ -75,6 +75,10 @@ public:
     // asked for failed to open.
     bool M_played = false;
     bool M_file_failed = false;
+    // The server accepted the init, and the coach said goodbye: from the
+    // acceptance on every end of the run says it, once.
+    bool M_accepted = false;
+    bool M_bye_sent = false;
 
     // The server refused the init with "(error no_such_team)" and has
     // accepted none yet: the init is sent again until a player of the team
@@ -121,6 +125,8 @@ public:
     // Opens the debug client's ".dcl" file in log_dir; a failure only warns.
     void openDebugClientFile();
     void sendSettingCommands();
+    // "(bye)", once: while the client is alive, and after the server
+    // accepted the coach whatever the client's state; then not alive.
     void sendByeCommand();
 
     // --- waiting for the team (coach_agent_team_wait.cpp)

@@ -180,6 +180,7 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
         return;
     }
     M_played = true;
+    M_accepted = true;
     M_waiting_for_team = false;
     // The reply came from the server's port for this coach: datagrams from
     // any other port are strays, never the server's.
@@ -279,9 +280,7 @@ void CoachAgent::handleExit()
 
 void CoachAgent::finalize()
 {
-    if (client() && client()->isServerAlive()) {
-        M_impl->sendByeCommand();
-    }
+    M_impl->sendByeCommand();
     std::cout << M_config.teamName() << " coach: finished." << std::endl;
 }
 
@@ -292,8 +291,13 @@ int CoachAgent::exitStatus() const
 
 void CoachAgent::Impl::sendByeCommand()
 {
-    if (client() && client()->isServerAlive()) {
+    // Once it has accepted the coach, the server counts on it until it says
+    // goodbye (the synchronous server waits for it): whatever ends the run,
+    // a file that cannot be opened or a silent server too, the goodbye goes
+    // out, once.
+    if (client() && !M_bye_sent && (client()->isServerAlive() || M_accepted)) {
         M_agent.sendCommand(CoachByeCommand());
+        M_bye_sent = true;
         client()->setServerAlive(false);
     }
 }
