@@ -245,6 +245,80 @@ TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
     EXPECT_EQ(sentTexts().back(), "(bye)");
 }
 
+// An 8 x 8 picture with one colour line of 9000 characters: its tile would
+// be a datagram of 9122 bytes, past the 8192 the real server reads (it
+// writes past its buffer); compressed, the server refuses it at every
+// step. The coach refuses the picture when it reads it and sends no tile.
+TEST_F(CoachEndToEnd, NeverSendsATeamGraphicTheServerCannotTake)
+{
+    std::string xpm = "/* XPM */\nstatic char * big[] = {\n\"8 8 1 1\",\n\"a c #" + std::string(8995, 'F') + "\"";
+    for (int row = 0; row < 8; ++row) xpm += ",\n\"aaaaaaaa\"";
+    writeFile(M_dir + "/big.xpm", xpm + "};\n");
+    for (const char* compression : {"-1", "1"}) {
+        SCOPED_TRACE(compression);
+        const int port = startServer({"--mode", "sync"});
+        ASSERT_GT(port, 0);
+        startCoach(port, {"--use_team_graphic", "on", "--team_graphic_file", M_dir + "/big.xpm", "--compression",
+                          compression});
+        EXPECT_EQ(finishCoach(), 0);
+        ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+        EXPECT_EQ(M_server->exitStatus(), 0);
+        EXPECT_EQ(readFile(coachErrPath()).rfind("Illegal xpm file [" + M_dir
+                                                     + "/big.xpm] line 4: a colour line of 9000 characters, longer"
+                                                       " than the 8191 the server reads [a c #FFFFFFFFFFFFFFF ...]\n",
+                                                 0),
+                  0u)
+            << readFile(coachErrPath());
+        for (const std::string& text : sentTexts()) {
+            EXPECT_NE(text.rfind("(team_graphic", 0), 0u);
+        }
+        EXPECT_EQ(sentTexts().back(), "(bye)");
+    }
+}
+
+// The real server takes any colour line; the simulated one refuses one that
+// is not "KEY c COLOUR". Such a tile, refused, goes once; the others are
+// acknowledged.
+TEST_F(CoachEndToEnd, ATileTheServerRefusesGoesOnce)
+{
+    std::string xpm = "\"16 8 2 1\" \"a c #FFFFFF\" \"b bogus\"";
+    for (int row = 0; row < 8; ++row) xpm += " \"aaaaaaaabbbbbbbb\"";
+    writeFile(M_dir + "/odd.xpm", xpm);
+    const int port = startServer({"--mode", "sync", "--record-replies"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--use_team_graphic", "on", "--team_graphic_file", M_dir + "/odd.xpm"});
+    EXPECT_EQ(finishCoach(), 0);
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    long refused_tile = 0;
+    long other_tile = 0;
+    for (const std::string& text : sentTexts('p')) {
+        refused_tile += text.rfind("(team_graphic (1 0 ", 0) == 0 ? 1 : 0;
+        other_tile += text.rfind("(team_graphic (0 0 ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(refused_tile, 1);
+    EXPECT_EQ(other_tile, 1);
+    const std::vector<std::string> replies = sentTexts('r');
+    EXPECT_NE(std::find(replies.begin(), replies.end(), "(ok team_graphic 0 0)"), replies.end());
+    EXPECT_NE(std::find(replies.begin(), replies.end(), "(error invalid_xpm_data)"), replies.end());
+    EXPECT_EQ(countLines(coachErrPath(), "***WARNING*** the server refused team graphic tile (1, 0)"), 1);
+    EXPECT_EQ(readFile(coachErrPath()).find("recv (error invalid_xpm_data)"), std::string::npos);
+}
+
+// A debug log that cannot be opened ends the run right after the server
+// accepted the coach: the synchronous server would wait for it at every
+// step. The goodbye frees it at once.
+TEST_F(CoachEndToEnd, SaysGoodbyeWhenItCannotGoOnAfterAcceptance)
+{
+    const int port = startServer({"--mode", "sync", "--think-timeout-ms", "20000"});
+    ASSERT_GT(port, 0);
+    startCoach(port, {"--debug", "--debug_log_ext", "/no-such-dir/x.log"});
+    EXPECT_EQ(finishCoach(), 1);
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    EXPECT_EQ(M_server->exitStatus(), 0);
+    EXPECT_EQ(sentTexts().back(), "(bye)");
+    EXPECT_NE(readFile(coachErrPath()).find("Failed to open the debug log file"), std::string::npos);
+}
+
 // Games captured from the real server, replayed as offline client logs:
 // every message of a whole game goes through the coach's dispatch.
 TEST_F(CoachEndToEnd, ReplaysRealServerGames)
