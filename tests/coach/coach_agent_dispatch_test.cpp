@@ -492,7 +492,7 @@ TEST_F(CoachAgentDispatchTest, PlayerTypeChangesOfBothTeams)
     // printed beside the decisions.
     const int before = agent().world().playerTypeId(RIGHT, 6);
     out = parse("(ok change_player_type 6 2)");
-    EXPECT_EQ(out.out, "Quenda_base coach: [-1, 0] recv (ok change_player_type 6 2)\n");
+    EXPECT_EQ(out.out, "Quenda_base coach: [0, 0] recv (ok change_player_type 6 2)\n");
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(agent().world().playerTypeId(RIGHT, 6), before);
 

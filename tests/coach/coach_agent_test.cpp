@@ -493,8 +493,7 @@ TEST_F(CoachAgentTest, NoSuchTeamIsPrintedOnceAndTheInitResentEverySecond)
     serverSends({"(init l ok)"});
     EXPECT_EQ(receive(), "(eye on)");
     out = serverSends({"(error no_such_team)"});
-    // Nothing was decided yet: the world's clock has not started.
-    EXPECT_EQ(out.err, "Home coach: [-1, 0] recv (error no_such_team)\n");
+    EXPECT_EQ(out.err, "Home coach: [0, 0] recv (error no_such_team)\n");
     EXPECT_EQ(out.out, "");
     out = capture([&] { agent().handleTimeout(20, 1000); });
     EXPECT_TRUE(server().receivesNothing());

@@ -271,6 +271,7 @@ void CoachAgent::Impl::analyzeInit(const char* msg)
         client()->lockServerAddress();
     }
     world().init(side == 'l' ? LEFT : RIGHT, static_cast<int>(config().version()));
+    world().setTime(M_current_time);
     if (config().useEye()) {
         M_agent.doEye(true);
     }

@@ -76,6 +76,9 @@ public:
 
     // Our side and the integer protocol version, from the init reply.
     void init(SideID our_side, int client_version);
+    // The coach's clock when the server accepted it, before any decision
+    // sets the time: what the coach prints until then carries it.
+    void setTime(const GameTime& current) { M_time = current; }
     void setAudioMemory(std::shared_ptr<AudioMemory> memory);
     // The free-form allowance becomes say_coach_cnt_max.
     void setServerParam();
