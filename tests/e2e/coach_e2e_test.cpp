@@ -225,9 +225,12 @@ TEST_F(CoachEndToEnd, GivesUpOnASilentServer)
     const int port = startServer({"--mode", "realtime", "--silent-after", "3"});
     ASSERT_GT(port, 0);
     startCoach(port, {"--server_wait_seconds", "1"});
-    EXPECT_EQ(finishCoach(), 0);
-    EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: waited 1 seconds. server down??"),
-              std::string::npos);
+    // A game that did not end is no success.
+    EXPECT_EQ(finishCoach(), 1);
+    EXPECT_NE(readFile(coachErrPath()).find(" ***ERROR*** the server went away before the end of the game: nothing "
+                                            "heard for 1 s; last cycle 3. server down??"),
+              std::string::npos)
+        << readFile(coachErrPath());
 }
 
 TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
@@ -278,16 +281,19 @@ TEST_F(CoachEndToEnd, ReplaysRealServerGames)
     }
 }
 
+// Asking for the help is no failure: status 0, and every option says what
+// it does.
 TEST_F(CoachEndToEnd, PrintsHelpAndStops)
 {
     M_coach.reset(new ChildProcess({binaryPath("sample_coach"), "--help"}, coachOutPath(), coachErrPath()));
-    EXPECT_EQ(finishCoach(), 1);
+    EXPECT_EQ(finishCoach(), 0);
     const std::string out = readFile(coachOutPath());
     for (const char* piece : {"\n System options:\n  --help (=on)",
-                              "  --coach-config <Value> (=\"\") specifies coach config file. \n",
-                              "\n Coach options:\n  --team_name [ -t ] <Value> (=\"Quenda_base\")\n",
-                              "  --port [ -p ] <Value> (=6002)\n",
-                              "  --debug_action_chain (=off)\n"}) {
+                              "  --coach-config <Value> (=\"\") read options from this file first; the command \n",
+                              "\n Coach options:\n  --team_name [ -t ] <Value> (=\"Quenda_base\")  our team's name",
+                              "  --port [ -p ] <Value> (=6002)                the server's online coach port \n",
+                              "  --use_advise <Value> (=true)                 no effect: nothing uses it",
+                              "  --debug_action_chain (=off)                  a category of the debug log \n"}) {
         SCOPED_TRACE(piece);
         EXPECT_NE(out.find(piece), std::string::npos) << out;
     }
