@@ -175,13 +175,10 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
             return;
         }
         // Past the first few errors of a kind the parser's lines are held
-        // back: the stream is set bad around the call, which prints nothing
-        // when the item is good.
-        const bool quiet = M_item_counts.refused[header] >= PRINTED_ERRORS_PER_KIND;
-        const std::ios::iostate state = std::cerr.rdstate();
-        if (quiet) std::cerr.setstate(std::ios::badbit);
-        const int len = parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
-        if (quiet) std::cerr.clear(state);
+        // back.
+        const int len = M_item_counts.refused[header] < PRINTED_ERRORS_PER_KIND
+            ? parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time)
+            : parseQuietly(*parser, message, item);
         if (len <= 0) {
             if (len < 0) noteRefusedItem(header);
             return;
@@ -191,6 +188,17 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
         }
         pos += static_cast<std::size_t>(len);
     }
+}
+
+int CoachAudioSensor::parseQuietly(SayMessageParser& parser, const HearMessage& message, const char* item) const
+{
+    // The error stream is set bad around the call: a parser prints nothing
+    // for a good item, and nothing reaches the stream for a bad one.
+    const std::ios::iostate state = std::cerr.rdstate();
+    std::cerr.setstate(std::ios::badbit);
+    const int len = parser.parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
+    std::cerr.clear(state);
+    return len;
 }
 
 void CoachAudioSensor::noteRefusedItem(unsigned char header)

@@ -82,6 +82,8 @@ private:
     // Counts a refused item of the kind; at the PRINTED_ERRORS_PER_KIND-th
     // says that later ones are only counted.
     void noteRefusedItem(unsigned char header);
+    // The parser's parse() with its error lines held back.
+    int parseQuietly(SayMessageParser& parser, const HearMessage& message, const char* item) const;
 
     std::string M_team_name;
     // M_team_name when it can be read as one word, matched whole; empty
