@@ -627,7 +627,9 @@ TEST_F(CoachAgentDispatchTest, ServerSilentDuringTheGameCountsAsGone)
         freshAgent();
         connect({"--use_eye", row.use_eye, "--server_wait_seconds", "5"});
         serverSends({"(init l ok)", "(hear 12 referee play_on)"});
-        if (std::string(row.use_eye) == "on") EXPECT_EQ(receive(), "(eye on)");
+        if (std::string(row.use_eye) == "on") {
+            EXPECT_EQ(receive(), "(eye on)");
+        }
         for (const Step& step : row.steps) {
             SCOPED_TRACE(step.waited_msec);
             const Output out = capture([&] { agent().handleTimeout(step.waited_msec / 50, step.waited_msec); });
