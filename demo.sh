@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and plays a short demo game: the coach
-# against the simulated server peer on 127.0.0.1.
+# against the simulated server peer on 127.0.0.1. It needs a compiler,
+# CMake, make and zlib, nothing else.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/install_deps.sh
-tolmo_install_deps
+tolmo_install_deps demo
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF > build.configure.log 2>&1 \
   || { cat build.configure.log; exit 1; }
@@ -31,7 +32,7 @@ echo "== simulated server listening on 127.0.0.1:$port"
 echo "== sample_coach"
 status=0
 ./build/sample_coach --host 127.0.0.1 --port "$port" --log_dir "$work" \
-  --use_team_graphic on --offline_logging --debug --debug_team || status=$?
+  --use_team_graphic on --offline_logging --debug --debug_team --debug_server_logging || status=$?
 wait "$server_pid" || true
 trap - EXIT
 
@@ -45,6 +46,11 @@ head -n 3 "$work/transcript.txt"
 echo "..."
 tail -n 3 "$work/transcript.txt"
 echo
-echo "== logs: $work/Quenda_base-coach.ocl (offline client log), $work/Quenda_base-coach.log (debug log)"
+echo "== the coach's view for a debug display, at its first substitution after the kick-off"
+echo "   (one line of $work/Quenda_base-coach.dcl each cycle)"
+grep -m 1 '/substitutions ' "$work/Quenda_base-coach.dcl" || true
+echo
+echo "== logs: $work/Quenda_base-coach.ocl (offline client log), $work/Quenda_base-coach.log (debug log),"
+echo "   $work/Quenda_base-coach.dcl (debug-server file)"
 echo "== sample_coach exited with status $status"
 exit "$status"

@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     client.setInterruptFlag(&g_killed);
 
     if (!agent.init(&client, argc, argv)) {
-        return 1;
+        // 0 after --help, 1 for options that were refused.
+        return agent.exitStatus();
     }
 
     if (!g_killed) {

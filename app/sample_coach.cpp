@@ -46,8 +46,10 @@ std::string format(const char* fmt, Args... args)
 
 }  // namespace
 
-SampleCoach::SampleCoach() : M_opponent_player_types(), M_team_graphic(), M_first_substituted(false)
+SampleCoach::SampleCoach()
+    : M_opponent_player_types(), M_team_graphic(), M_first_substituted(false), M_stamina_read_time(-1, 0)
 {
+    std::fill(M_heard_stamina, M_heard_stamina + MAX_PLAYER, -1.0);
     // One memory: the say-message parsers fill it, the world model reads it.
     auto memory = std::make_shared<tolmo::AudioMemory>();
     setAudioMemory(memory);
@@ -61,23 +63,22 @@ SampleCoach::SampleCoach() : M_opponent_player_types(), M_team_graphic(), M_firs
 
 bool SampleCoach::initImpl(tolmo::CmdLineParser& cmd_parser)
 {
-    const bool result = tolmo::CoachAgent::initImpl(cmd_parser);
-
-    if (cmd_parser.remainingArgs().size() != cmd_parser.positionalArgs().size()) {
-        std::cerr << "coach: ***WARNING*** detected unsupported options: ";
-        cmd_parser.print(std::cerr);
-        std::cerr << std::endl;
-    }
-    if (!result) {
+    // The agent refuses what no option takes.
+    if (!tolmo::CoachAgent::initImpl(cmd_parser)) {
         return false;
     }
     if (!config().useTeamGraphic()) {
         return true;
     }
-    // A picture that cannot be read is reported by the reader and leaves
-    // nothing to send; the coach starts all the same.
     if (!config().teamGraphicFile().empty()) {
-        static_cast<void>(M_team_graphic.readXpmFile(config().teamGraphicFile().c_str()));
+        // A picture that was asked for and cannot be read is a mistake of
+        // the options like any other: the reader says why, and the coach
+        // stops before it connects.
+        if (!M_team_graphic.readXpmFile(config().teamGraphicFile().c_str())) {
+            std::cerr << "coach: ***ERROR*** stopped before connecting: team_graphic_file ["
+                      << config().teamGraphicFile() << "] cannot be used" << std::endl;
+            return false;
+        }
     } else {
         static_cast<void>(M_team_graphic.createXpmTiles(tolmo::team_logo_xpm, tolmo::TEAM_LOGO_XPM_SIZE));
     }
@@ -88,6 +89,7 @@ void SampleCoach::actionImpl()
 {
     debugClient().addMessage("Cycle=%ld", world().time().cycle());
     tolmo::dlog.addText(tolmo::Logger::TEAM, "Cycle=%ld", world().time().cycle());
+    M_cycle_substitutions.clear();
 
     // The server takes tiles only before the kick-off, so none is offered
     // once the kick-off word has come, although the clock is still at 0.
@@ -97,6 +99,10 @@ void SampleCoach::actionImpl()
     }
     doSubstitute();
     sayPlayerTypes();
+    // Only for a debug display: nothing is worked out while none listens.
+    if (debugClient().isOn()) {
+        drawView();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -157,6 +163,7 @@ void SampleCoach::substituteTo(int unum, int type)
     if (doChangePlayerType(unum, type)) {
         std::cout << config().teamName() << " coach: " << "change player " << unum << " to type " << type
                   << std::endl;
+        M_cycle_substitutions.emplace_back(unum, type);
     }
 }
 
@@ -225,14 +232,14 @@ void SampleCoach::doSubstituteTiredPlayers()
         return;
     }
     const long normal_time = 10L * sp.halfTime() * sp.nrNormalHalfs();
-    if (wm.time().cycle() < normal_time - 500) {
+    if (wm.time().cycle() < normal_time - config().tiredWindowCycles()) {
         return;
     }
 
     tolmo::dlog.addText(tolmo::Logger::TEAM, "sample_coach.cpp: consider to substitute tired teammates.");
 
     std::vector<int> tired;
-    const double threshold = sp.recoverInit() - 0.002;
+    const double threshold = sp.recoverInit() - config().tiredRecoveryMargin();
     for (const tolmo::GlobalPlayerObject* p : wm.ourSide() == tolmo::LEFT ? wm.playersLeft() : wm.playersRight()) {
         if (p->recovery() < threshold) {
             tired.push_back(p->unum());
@@ -268,6 +275,11 @@ void SampleCoach::doSubstituteTiredPlayers()
 
 void SampleCoach::doSubstitute()
 {
+    // Without heterogeneous players the team keeps the default type: no
+    // change at all, before the kick-off or later.
+    if (!config().useHetero()) {
+        return;
+    }
     const tolmo::GlobalWorldModel& wm = world();
     if (!M_first_substituted && wm.time().cycle() == 0) {
         // Waits for the eleventh view step before kick-off, so that the
@@ -289,7 +301,8 @@ void SampleCoach::doSubstitute()
 
 void SampleCoach::sayPlayerTypes()
 {
-    if (!config().useFreeform() || !world().canSendFreeform()) {
+    // Without the analysis there is nothing to tell.
+    if (!config().useFreeform() || !config().analyzePlayerType() || !world().canSendFreeform()) {
         return;
     }
     const tolmo::SideID their_side = world().ourSide() == tolmo::LEFT ? tolmo::RIGHT : tolmo::LEFT;
@@ -322,5 +335,80 @@ void SampleCoach::sayPlayerTypes()
 
     if (doSayFreeform(msg)) {
         std::cout << config().teamName() << " coach: " << world().time() << " sent freeform " << msg << std::endl;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The view for a debug display
+
+void SampleCoach::readHeardStamina()
+{
+    const std::shared_ptr<tolmo::AudioMemory>& memory = world().audioMemory();
+    if (!memory || memory->staminaTime() == M_stamina_read_time) {
+        return;
+    }
+    M_stamina_read_time = memory->staminaTime();
+    for (const tolmo::AudioMemory::Stamina& heard : memory->stamina()) {
+        if (1 <= heard.sender && heard.sender <= MAX_PLAYER) {
+            M_heard_stamina[heard.sender - 1] = heard.rate;
+        }
+    }
+}
+
+void SampleCoach::drawView()
+{
+    const tolmo::GlobalWorldModel& wm = world();
+    const tolmo::SideID their_side = wm.ourSide() == tolmo::LEFT ? tolmo::RIGHT : tolmo::LEFT;
+    readHeardStamina();
+
+    // The opponents: a circle around each whose type is known, a square
+    // around each still under analysis; their types in the text.
+    std::string types = "opponent types";
+    for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
+        const int type = wm.playerTypeId(their_side, unum);
+        types += ' ' + std::to_string(unum) + ':' + (type < 0 ? std::string("?") : std::to_string(type));
+    }
+    debugClient().addMessage("%s", types.c_str());
+    for (const tolmo::GlobalPlayerObject* p : their_side == tolmo::LEFT ? wm.playersLeft() : wm.playersRight()) {
+        if (!p->pos().isValid()) continue;
+        if (wm.playerTypeId(their_side, p->unum()) < 0) {
+            debugClient().addRectangle(tolmo::Rect2D(p->pos() + tolmo::Vector2D(-1.0, -1.0), 2.0, 2.0));
+        } else {
+            debugClient().addCircle(tolmo::Circle2D(p->pos(), 1.0));
+        }
+    }
+
+    // Our players: beside each, a bar of his last heard stamina (of
+    // stamina_max; none until he said it) and one of his recovery (as he
+    // last said it; recover_init until then), 2 m when full; the numbers
+    // in the text, "?" for a stamina not heard.
+    constexpr double BAR = 2.0;
+    std::string heard = "stamina/recovery";
+    for (const tolmo::GlobalPlayerObject* p : wm.ourSide() == tolmo::LEFT ? wm.playersLeft() : wm.playersRight()) {
+        const int unum = p->unum();
+        if (unum < 1 || MAX_PLAYER < unum) continue;
+        const double stamina = M_heard_stamina[unum - 1];
+        heard += stamina < 0.0 ? format(" %d:?/%.3f", unum, p->recovery())
+                               : format(" %d:%.2f/%.3f", unum, stamina, p->recovery());
+        if (!p->pos().isValid()) continue;
+        const tolmo::Vector2D base = p->pos() + tolmo::Vector2D(1.0, 1.0);
+        if (stamina >= 0.0) {
+            debugClient().addLine(base, base + tolmo::Vector2D(0.0, -BAR * stamina));
+        }
+        const tolmo::Vector2D recovery_base = base + tolmo::Vector2D(0.5, 0.0);
+        debugClient().addLine(recovery_base, recovery_base + tolmo::Vector2D(0.0, -BAR * p->recovery()));
+    }
+    debugClient().addMessage("%s", heard.c_str());
+
+    // This decision's substitutions: a wide circle around each player.
+    if (!M_cycle_substitutions.empty()) {
+        std::string subs = "substitutions";
+        for (const auto& sub : M_cycle_substitutions) {
+            subs += ' ' + std::to_string(sub.first) + ':' + std::to_string(sub.second);
+            if (const tolmo::GlobalPlayerObject* p = wm.teammate(sub.first)) {
+                if (p->pos().isValid()) debugClient().addCircle(tolmo::Circle2D(p->pos(), 2.5));
+            }
+        }
+        debugClient().addMessage("%s", subs.c_str());
     }
 }

@@ -1,5 +1,8 @@
 // Command lines: each line of the input is one argument, read as the coach
-// reads its command line: first the system options, then the coach's own.
+// reads its command line: first the system options, then the coach's own;
+// then the values are checked, and every option left over gets the name it
+// most likely misspells. (The configuration file a line may name is not
+// read: the conf_file target reads files.)
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)parser.parse(options.system_param_map);
     (void)parser.parse(options.coach_param_map);
     (void)parser.count("team_name");
+    (void)options.config.check();
+    for (const std::string& arg : parser.remainingArgs()) {
+        (void)options.coach_param_map.suggestLongName(arg);
+    }
     std::ostringstream os;
     parser.print(os);
     options.coach_param_map.printValues(os);

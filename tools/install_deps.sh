@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, and only the
-# ones that are missing. Sourced by demo.sh and test.sh.
-# With the argument "fuzz" it also installs clang and its fuzzer runtime,
-# which the fuzz targets need (test.sh).
+# Installs the Debian packages that a script needs, and only the ones that
+# are missing. Sourced by demo.sh and test.sh.
+#   tolmo_install_deps demo   what building the library and the programs needs
+#   tolmo_install_deps        that, and GoogleTest and Google Benchmark (test.sh)
+#   tolmo_install_deps fuzz   all of that, and clang with its fuzzer runtime
 tolmo_install_deps() {
-  local wanted=(g++ cmake make zlib1g-dev libboost-dev libgtest-dev libbenchmark-dev)
+  local wanted=(g++ cmake make zlib1g-dev)
+  if [ "${1:-}" != demo ]; then
+    wanted+=(libgtest-dev libbenchmark-dev)
+  fi
   if [ "${1:-}" = fuzz ]; then
     wanted+=(clang libclang-rt-14-dev)
   fi

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     tolmo::BasicClient client;
     client.setInterruptFlag(&g_killed);
     if (!coach.init(&client, argc, argv)) {
-        return 1;
+        return coach.exitStatus();  // 0 after --help
     }
     client.run(&coach);
     if (g_killed) {
@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         return 1;
     }
     coach.printSummary(std::cout);
-    // 1 when the coach never got to play or a log file could not be opened.
+    // 1 when the coach never got to play, the game did not end or a log
+    // file could not be opened.
     return coach.exitStatus();
 }

@@ -151,8 +151,9 @@ protected:
         agent().world().audioMemory()->setRecovery(unum, rate, agent().currentTime());
     }
 
-private:
     std::unique_ptr<BasicClient> M_client;
+
+private:
     std::unique_ptr<TestSampleCoach> M_agent;
     LoopbackPeer M_server;
 };
@@ -241,6 +242,23 @@ TEST_F(SampleCoachTest, FirstSubstitutionGivesTheFastestTypesInOrder)
     }
 }
 
+// Without heterogeneous players every player keeps the default type: no
+// table, no change before the kick-off.
+TEST_F(SampleCoachTest, UseHeteroOffChangesNoType)
+{
+    connect({"--use_hetero", "off"});
+    Output out;
+    for (int step = 1; step <= 12; ++step) {
+        parse(view(0, ourTeam()));
+        const Output decided = decide();
+        out.out += decided.out;
+        out.err += decided.err;
+    }
+    EXPECT_TRUE(sentWith("(change_player_type").empty());
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.out.find("change player"), std::string::npos);
+}
+
 TEST_F(SampleCoachTest, CoachJoiningAfterKickOffNeverDoesTheFirstSubstitution)
 {
     connect();
@@ -266,33 +284,46 @@ TEST_F(SampleCoachTest, TiredPlayersAreReplacedInLateStoppages)
         std::vector<std::pair<int, double>> heard;
         std::vector<std::pair<int, int>> done_before;  // our substitutions already made
         std::vector<std::pair<int, int>> changes;
+        std::vector<std::string> options;
     } rows[] = {
-        {"one cycle before the window", 5499, "kick_in_l", {{7, 0.5}}, {}, {}},
-        {"the window opens 500 cycles before the end", 5500, "kick_in_l", {{7, 0.5}}, {}, {{7, 8}}},
-        {"in the extra time too", 6100, "free_kick_r", {{7, 0.5}}, {}, {{7, 8}}},
-        {"not during play", 5500, "play_on", {{7, 0.5}}, {}, {}},
-        {"not in a penalty shoot-out", 6100, "penalty_setup_l", {{7, 0.5}}, {}, {}},
-        {"exactly recover_init - 0.002 is not tired", 5500, "kick_in_l", {{7, limit}}, {}, {}},
-        {"just below it is", 5500, "kick_in_l", {{7, std::nextafter(limit, 0.0)}}, {}, {{7, 8}}},
+        {"one cycle before the window", 5499, "kick_in_l", {{7, 0.5}}, {}, {}, {}},
+        {"the window opens 500 cycles before the end", 5500, "kick_in_l", {{7, 0.5}}, {}, {{7, 8}}, {}},
+        {"in the extra time too", 6100, "free_kick_r", {{7, 0.5}}, {}, {{7, 8}}, {}},
+        {"not during play", 5500, "play_on", {{7, 0.5}}, {}, {}, {}},
+        {"not in a penalty shoot-out", 6100, "penalty_setup_l", {{7, 0.5}}, {}, {}, {}},
+        {"exactly recover_init - 0.002 is not tired", 5500, "kick_in_l", {{7, limit}}, {}, {}, {}},
+        {"just below it is", 5500, "kick_in_l", {{7, std::nextafter(limit, 0.0)}}, {}, {{7, 8}}, {}},
         {"in the order of the view, each the fastest type left",
          5500,
          "corner_kick_l",
          {{9, 0.7}, {4, 0.9}},
          {},
-         {{4, 8}, {9, 4}}},
+         {{4, 8}, {9, 4}},
+         {}},
         {"the substitutions left run out in the middle of the list",
          5500,
          "kick_in_l",
          {{3, 0.5}, {4, 0.5}, {5, 0.5}},
          {{2, 8}, {6, 4}},
-         {{3, 12}}},
-        {"none left", 5500, "kick_in_l", {{3, 0.5}}, {{2, 8}, {6, 4}, {9, 12}}, {}},
+         {{3, 12}},
+         {}},
+        {"none left", 5500, "kick_in_l", {{3, 0.5}}, {{2, 8}, {6, 4}, {9, 12}}, {}, {}},
+        // The rule's numbers are options.
+        {"a window of 1000 cycles opens at 5000", 5000, "kick_in_l", {{7, 0.5}}, {}, {{7, 8}},
+         {"--tired_window_cycles", "1000"}},
+        {"a window of 100 cycles is not open at 5500", 5500, "kick_in_l", {{7, 0.5}}, {}, {},
+         {"--tired_window_cycles", "100"}},
+        {"with a margin of 0.3, 0.75 is not tired", 5500, "kick_in_l", {{7, 0.75}}, {}, {},
+         {"--tired_recovery_margin", "0.3"}},
+        {"with a margin of 0.3, 0.65 is", 5500, "kick_in_l", {{7, 0.65}}, {}, {{7, 8}},
+         {"--tired_recovery_margin", "0.3"}},
+        {"use_hetero off: nobody is replaced", 5500, "kick_in_l", {{7, 0.5}}, {}, {}, {"--use_hetero", "off"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TearDown();
         SetUp();
-        connect({}, server_items);
+        connect(row.options, server_items);
         const std::string c = std::to_string(row.cycle);
         parse("(hear " + c + " referee " + row.mode + ")");
         for (const auto& sub : row.done_before) {
@@ -398,6 +429,11 @@ TEST_F(SampleCoachTest, TellsThePlayersTheOpponentsTypesWhenAllowed)
                                               + std::to_string(dasher.second * decay) + " 0 0 0)"}));
         const Output determined = decide();
         ASSERT_EQ(agent().world().playerTypeId(RIGHT, 7), dasher.first) << determined.out;
+        // Kept with the cycle of the view that settled it, for the summary.
+        ASSERT_EQ(agent().world().determinedTypes().size(), 1u);
+        EXPECT_EQ(agent().world().determinedTypes()[0].cycle, 102);
+        EXPECT_EQ(agent().world().determinedTypes()[0].unum, 7);
+        EXPECT_EQ(agent().world().determinedTypes()[0].type, dasher.first);
         // Play-on forbids the message here: the new type is not noted yet.
         EXPECT_TRUE(sentWith("(say").empty());
         EXPECT_NE(agent().opponentPlayerTypes()[6], dasher.first);
@@ -420,6 +456,66 @@ TEST_F(SampleCoachTest, TellsThePlayersTheOpponentsTypesWhenAllowed)
             EXPECT_TRUE(sentWith("(say").empty());
             EXPECT_EQ(out.out.find("sent freeform"), std::string::npos);
         }
+    }
+}
+
+// Without the analysis a substituted opponent stays unknown, and there is
+// nothing to tell the players.
+TEST_F(SampleCoachTest, AnalysisOffFindsNoTypeAndSaysNothing)
+{
+    connect({"--analyze_player_type", "off"}, "(player_rand 0)");
+    const std::pair<int, double> dasher = strongestDasher();
+    parse("(hear 100 referee kick_in_r)");
+    parse("(change_player_type 7)");
+    parse(view(100, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
+    decide();
+    parse("(hear 101 referee play_on)");
+    parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
+    decide();
+    const double decay = PlayerTypeSet::instance().get(dasher.first)->playerDecay();
+    parse(view(102, {ours(2, -10, 0), "((p \"Opp\" 7) " + std::to_string(10.0 + dasher.second) + " 10 "
+                                          + std::to_string(dasher.second * decay) + " 0 0 0)"}));
+    const Output out = decide();
+    EXPECT_EQ(agent().world().playerTypeId(RIGHT, 7), -1);
+    EXPECT_EQ(out.out.find("determined"), std::string::npos) << out.out;
+    parse("(hear 103 referee kick_in_l)");
+    parse(view(103, {ours(2, -10, 0), "((p \"Opp\" 7) 12 10 0 0 0 0)"}));
+    decide();
+    EXPECT_TRUE(sentWith("(say").empty());
+    EXPECT_TRUE(agent().world().determinedTypes().empty());
+}
+
+// The view for a debug display: the opponents' types (a square around one
+// under analysis, a circle around one whose type is known), our players'
+// heard stamina and recovery as bars, and this decision's substitutions.
+TEST_F(SampleCoachTest, DrawsItsViewForADebugDisplay)
+{
+    testing_support::TempDir dir;
+    connect({"--debug_server_logging", "--log_dir", dir.path()}, "(half_time 300)(recover_init 1)(recover_min 0)");
+    parse("(hear 5600 referee kick_in_l)");
+    parse("(change_player_type 7)");
+    agent().world().audioMemory()->setStamina(2, 0.5, agent().currentTime());
+    hearRecovery(7, 0.5);
+    parse(view(5600, {ours(2, -10, 0), ours(7, -5, 5), "((p \"Opp\" 7) 10 10 0 0 0 0)",
+                      "((p \"Opp\" 3) 20 -10 0 0 0 0)"}));
+    decide();
+    ASSERT_EQ(sentWith("(change_player_type"), changes({{7, 8}}));
+
+    const std::vector<std::string> lines = test::readLines(dir.path() + "/Quenda_base-coach.dcl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "%% step 5600");
+    const std::string& debug = lines[1];
+    for (const char* part : {
+             "(message \"Cycle=5600/opponent types 1:0 2:0 3:0 4:0 5:0 6:0 7:? 8:0 9:0 10:0 11:0/"
+             "stamina/recovery 2:0.50/1.000 7:?/0.500/substitutions 7:8/\")",
+             // Player 2: the stamina bar (half) and the recovery bar (full).
+             "(line -9 1 -9 0) (line -8.5 1 -8.5 -1)",
+             // Player 7: the recovery bar only.
+             "(line -3.5 6 -3.5 5)",
+             "(rect 9 9 11 11)",
+             "(circle 20 -10 1) (circle -5 5 2.5)",
+         }) {
+        EXPECT_NE(debug.find(part), std::string::npos) << part << "\n" << debug;
     }
 }
 
@@ -546,15 +642,21 @@ TEST_F(SampleCoachTest, TeamGraphicFromAFile)
               (std::vector<std::string>{"(team_graphic (1 0 \"8 8 1 1\" \"b c #000000\"" + rows,
                                         "(team_graphic (0 0 \"8 8 1 1\" \"a c #FFFFFF\"" + rows_a}));
 
-    // A picture that cannot be read is reported; the coach runs without it.
+    // A picture that was asked for and cannot be read stops the start
+    // before anything is sent.
     TearDown();
     SetUp();
     const std::string missing = xpm.path() + ".missing";
-    const Output init = connect({"--use_team_graphic", "on", "--team_graphic_file", missing});
+    const char* argv[] = {"coach", "--use_team_graphic", "on", "--team_graphic_file", missing.c_str()};
+    bool ok = true;
+    const Output init = capture([&] { ok = agent().init(M_client.get(), 5, argv); });
+    EXPECT_FALSE(ok);
     EXPECT_TRUE(hasLine(init.err, "Could not open the xpm file [" + missing + "]")) << init.err;
-    parse(view(0, ourTeam()));
-    decide();
-    EXPECT_TRUE(sentWith("(team_graphic").empty());
+    EXPECT_TRUE(hasLine(init.err, "coach: ***ERROR*** stopped before connecting: team_graphic_file [" + missing
+                                      + "] cannot be used"))
+        << init.err;
+    EXPECT_EQ(agent().exitStatus(), 1);
+    EXPECT_TRUE(sent().empty());
 }
 
 // The server answers each tile in turn; a refusal does not name the tile,

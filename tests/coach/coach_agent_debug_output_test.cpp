@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ TEST_F(CoachAgentDebugOutput, WithoutEitherOptionNothingIsDrawn)
 
 TEST_F(CoachAgentDebugOutput, FailuresAreReportedAndTheGameGoesOn)
 {
+    std::filesystem::create_directory(dclPath());
     struct Row {
         std::vector<std::string> options;
         std::string out;  // a line on the standard output
@@ -119,14 +121,15 @@ TEST_F(CoachAgentDebugOutput, FailuresAreReportedAndTheGameGoesOn)
         {{"--debug_server_connect", "--debug_server_host", "bad..host"},
          ":cannot connect to the debug server host=[bad..host] port=[6032]",
          "***ERROR*** BasicSocket::setAddr() failed to find host [bad..host]"},
-        {{"--debug_server_logging", "--log_dir", "/nonexistent-tolmo-dir"},
+        // The file's name is taken by a directory.
+        {{"--debug_server_logging", "--log_dir", M_dir.path()},
          "",
          "Quenda_base coach: ***WARNING*** Failed to open the debug server log file "
-         "[/nonexistent-tolmo-dir/Quenda_base-coach.dcl]\n"},
-        {{"--debug_server_logging", "--log_dir", "/nonexistent-tolmo-dir/"},
+         "[" + M_dir.path() + "/Quenda_base-coach.dcl]\n"},
+        {{"--debug_server_logging", "--log_dir", M_dir.path() + "/"},
          "",
          "Quenda_base coach: ***WARNING*** Failed to open the debug server log file "
-         "[/nonexistent-tolmo-dir/Quenda_base-coach.dcl]\n"},
+         "[" + M_dir.path() + "/Quenda_base-coach.dcl]\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options.back());

@@ -449,7 +449,11 @@ TEST_F(CoachAgentDispatchTest, TimeOverSaysByeAndEndsTheRun)
     EXPECT_EQ(receive(), "(bye)");
     EXPECT_FALSE(client().isServerAlive());
     const Output exit = capture([&] { agent().handleExit(); });
-    EXPECT_EQ(exit.out, "Quenda_base coach: finished.\n");
+    // The run's summary, then the finish line.
+    EXPECT_EQ(exit.out.find("Quenda_base coach: summary of the run (last cycle 6000)\n"), 0u) << exit.out;
+    const std::string finished = "Quenda_base coach: finished.\n";
+    EXPECT_EQ(exit.out.substr(exit.out.size() - finished.size()), finished);
+    EXPECT_EQ(agent().exitStatus(), 0);
     EXPECT_TRUE(server().receivesNothing());
 }
 
@@ -484,10 +488,12 @@ TEST_F(CoachAgentDispatchTest, PlayerTypeChangesOfBothTeams)
     out = parse("(change_player_type  5\t1 )");
     EXPECT_EQ(agent().world().playerTypeId(RIGHT, 5), 1);
 
-    // The acknowledgement of our own command changes nothing.
+    // The acknowledgement of our own command changes nothing; it is
+    // printed beside the decisions.
     const int before = agent().world().playerTypeId(RIGHT, 6);
     out = parse("(ok change_player_type 6 2)");
-    EXPECT_EQ(out.out + out.err, "");
+    EXPECT_EQ(out.out, "Quenda_base coach: [0, 0] recv (ok change_player_type 6 2)\n");
+    EXPECT_EQ(out.err, "");
     EXPECT_EQ(agent().world().playerTypeId(RIGHT, 6), before);
 
     for (const char* msg : {"(change_player_type x)", "(change_player_type )", "(ok change_player_type 1 goalie)"}) {
@@ -508,7 +514,7 @@ TEST_F(CoachAgentDispatchTest, AcknowledgementsArePrintedOrApplied)
         std::string out;
     };
     const Row rows[] = {
-        {"(ok say)", ""},
+        {"(ok say)", prefix + " recv (ok say)\n"},
         {"(ok look 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))", prefix + "recv (ok look ...\n"},
         {"(ok check_ball 0 in_field)", prefix + " recv (ok check_ball ...\n"},
         {"(ok eye on)", prefix + " recv (ok eye on)\n"},
@@ -590,13 +596,13 @@ TEST_F(CoachAgentDispatchTest, SlowServerLengthensTheWaitInterval)
 
 // --- time-outs -------------------------------------------------------------------------------------
 
-TEST_F(CoachAgentDispatchTest, SilentServerCountsAsDown)
+TEST_F(CoachAgentDispatchTest, ServerSilentDuringTheGameCountsAsGone)
 {
     struct Step {
         int waited_msec;
         bool check_ball;
         bool alive;
-        const char* out;
+        const char* err;
     };
     struct Row {
         const char* use_eye;
@@ -604,27 +610,38 @@ TEST_F(CoachAgentDispatchTest, SilentServerCountsAsDown)
     };
     const Row rows[] = {
         {"on",
-         {{5000, false, true, ""}, {5050, false, false, "Quenda_base coach: waited 5 seconds. server down??\n"}}},
+         {{5000, false, true, ""},
+          {5050, false, false,
+           "Quenda_base coach: [12, 0] ***ERROR*** the server went away before the end of the game: nothing heard "
+           "for 5 s; last cycle 12. server down??\n"}}},
         {"off",
          {{5000, false, true, ""},
           {5050, true, true, ""},
           {10000, true, true, ""},
-          {10050, false, false, "Quenda_base coach: waited 10 seconds. server down??\n"}}},
+          {10050, false, false,
+           "Quenda_base coach: [12, 0] ***ERROR*** the server went away before the end of the game: nothing heard "
+           "for 10 s; last cycle 12. server down??\n"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.use_eye);
         freshAgent();
         connect({"--use_eye", row.use_eye, "--server_wait_seconds", "5"});
+        serverSends({"(init l ok)", "(hear 12 referee play_on)"});
+        if (std::string(row.use_eye) == "on") {
+            EXPECT_EQ(receive(), "(eye on)");
+        }
         for (const Step& step : row.steps) {
             SCOPED_TRACE(step.waited_msec);
             const Output out = capture([&] { agent().handleTimeout(step.waited_msec / 50, step.waited_msec); });
-            EXPECT_EQ(out.out, step.out);
+            EXPECT_EQ(out.err, step.err);
             EXPECT_EQ(client().isServerAlive(), step.alive);
             if (step.check_ball) {
                 EXPECT_EQ(receive(), "(check_ball)");
             }
             EXPECT_TRUE(server().receivesNothing());
         }
+        // A game that did not end is no success.
+        EXPECT_EQ(agent().exitStatus(), 1);
     }
 }
 
@@ -660,7 +677,10 @@ TEST_F(CoachAgentDispatchTest, ForeignFloodDoesNotKeepADeadServerAlive)
 
     EXPECT_TRUE(flood_went_on);
     EXPECT_LT(ran_msec, 4000);
-    EXPECT_TRUE(hasLine(out.out, "Quenda_base coach: waited 1 seconds. server down??")) << out.out;
+    EXPECT_TRUE(hasLine(out.err, "Quenda_base coach: [0, 0] ***ERROR*** the server went away before the end of the "
+                                 "game: nothing heard for 1 s; last cycle 0. server down??"))
+        << out.err;
+    EXPECT_EQ(agent().exitStatus(), 1);
     EXPECT_EQ(agent().world().ourSide(), LEFT);
 }
 
@@ -683,6 +703,10 @@ TEST_F(CoachAgentDispatchTest, TimeoutDecidesOnceTheViewIsInOrTheWaitIsLong)
         ServerParam::instance().setDefaultParam();
         ASSERT_TRUE(initAgent());
         client().setServerAlive(true);
+        // Nothing is decided before the server has accepted the coach.
+        capture([&] { agent().handleTimeout(1, 1000); });
+        EXPECT_EQ(agent().actionCount(), 0);
+        parse("(init l ok)");
         parse("(server_param (slow_down_factor " + std::to_string(row.slow_down_factor) + "))");
         parse("(hear 0 referee play_on)");
         if (row.view) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,9 +16,11 @@
 #include "tests/support/coach_agent_harness.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
+#include "tolmo/coach/coach_summary.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_param.h"
 #include "tolmo/network/basic_client.h"
+#include "tolmo/param/param_map.h"
 
 namespace tolmo {
 namespace {
@@ -24,6 +28,10 @@ namespace {
 using testing_support::capture;
 using testing_support::CoachAgentTest;
 using testing_support::Output;
+
+// The last line of every start that the options stopped.
+const std::string STOPPED =
+    "coach: ***ERROR*** stopped before connecting: the options above were refused (--help lists every option)\n";
 
 // --- start and init command -------------------------------------------------
 
@@ -59,8 +67,9 @@ TEST_F(CoachAgentTest, RefusesAnUnsupportedVersion)
         freshAgent();
         client().setServerAlive(true);
         EXPECT_FALSE(initAgent({"--version", version}));
-        EXPECT_EQ(last.err, std::string("Unsupported client version: ") + version + "\n");
+        EXPECT_EQ(last.err, std::string("Unsupported client version: ") + version + "\n" + STOPPED);
         EXPECT_FALSE(client().isServerAlive());
+        EXPECT_EQ(agent().exitStatus(), 1);
     }
 }
 
@@ -86,21 +95,124 @@ TEST_F(CoachAgentTest, RefusesPortsOutsideTheRange)
         client().setServerAlive(true);
         std::vector<std::string> args = {"coach"};
         args.insert(args.end(), row.options.begin(), row.options.end());
-        EXPECT_EQ(initWithArgs(args), std::string(row.err).empty());
-        EXPECT_EQ(last.err, row.err);
-        EXPECT_EQ(client().isServerAlive(), std::string(row.err).empty());
+        const bool refused = !std::string(row.err).empty();
+        EXPECT_EQ(initWithArgs(args), !refused);
+        EXPECT_EQ(last.err, refused ? row.err + STOPPED : "");
+        EXPECT_EQ(client().isServerAlive(), !refused);
     }
 }
 
-TEST_F(CoachAgentTest, HelpPrintsBothOptionTablesAndStops)
+// Every mistake of the options is reported, all of them in one run, and the
+// start stops before anything is sent.
+TEST_F(CoachAgentTest, MistakesInTheOptionsStopTheStart)
 {
-    EXPECT_FALSE(initAgent({"--help"}));
+    test::TempFile conf("coach_agent_bad_conf");
+    test::writeFile(conf.path(), "port = 27OO2\ntem_name : X\nteam_name : Good\n");
+    struct Row {
+        std::vector<std::string> options;
+        std::string err;  // before the STOPPED line
+    };
+    const Row rows[] = {
+        {{"--teamname", "MyTeam"}, "***ERROR*** coach: unknown option [--teamname] (did you mean --team_name?)\n"},
+        {{"-x", "--coach_config", "c.conf"},
+         "***ERROR*** coach: unknown option [-x]\n"
+         "***ERROR*** coach: unknown option [--coach_config] (did you mean --coach-config?)\n"},
+        {{"--debug", "on", "stray"},
+         "***ERROR*** coach: unexpected argument [on]\n***ERROR*** coach: unexpected argument [stray]\n"},
+        {{"--port", "27OO2"},
+         "bad lexical cast: source type value could not be interpreted as target  [27OO2]\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[27OO2]\n"},
+        {{"--port"}, "***ERROR*** CmdLineParser. No value for [--port]\n"},
+        {{"--coach-config", conf.path()},
+         "bad lexical cast: source type value could not be interpreted as target  [27OO2]\n"
+         "***ERROR*** ConfFileParser. Parse error at line 1 name=[port] value=[27OO2]\n"
+         "***ERROR*** ConfFileParser. Unknown name at line 2 name=[tem_name] (did you mean team_name?)\n"},
+        {{"--coach-config", "/nonexistent-tolmo-dir/coach.conf"},
+         "***ERROR*** ConfFileParser. Failed to open config file [/nonexistent-tolmo-dir/coach.conf]\n"},
+        {{"--team_name", "Three Word Team"},
+         "***ERROR*** coach: team_name [Three Word Team] cannot be sent: the server takes 1 to 15 letters, digits or "
+         "signs among + , - . / : ; < = > ? @ [ \\ ] ^ _ (no blank, quote or parenthesis)\n"},
+        {{"-t", "SixteenLetters16"},
+         "***ERROR*** coach: team_name [SixteenLetters16] cannot be sent: the server takes 1 to 15 letters, digits or "
+         "signs among + , - . / : ; < = > ? @ [ \\ ] ^ _ (no blank, quote or parenthesis)\n"},
+        {{"--use_coach_name", "on", "--coach_name", "a b"},
+         "***ERROR*** coach: coach_name [a b] cannot be sent: the server takes 1 to 127 characters of those a team "
+         "name may have\n"},
+        {{"--interval_msec", "5", "--server_wait_seconds", "0", "--compression", "10"},
+         "***ERROR*** coach: interval_msec 5 is out of range (10 or more)\n"
+         "***ERROR*** coach: server_wait_seconds 0 is out of range (1 or more)\n"
+         "***ERROR*** coach: compression 10 is out of range (1 to 9; 0 or -1: none)\n"},
+        {{"--max_team_graphic_per_cycle", "0", "--tired_recovery_margin", "-0.1", "--tired_window_cycles", "-1"},
+         "***ERROR*** coach: max_team_graphic_per_cycle 0 is out of range (1 or more)\n"
+         "***ERROR*** coach: tired_recovery_margin -0.1 is out of range (0 to 1)\n"
+         "***ERROR*** coach: tired_window_cycles -1 is out of range (0 or more)\n"},
+        {{"--debug", "--log_dir", "/nonexistent-tolmo-dir"},
+         "***ERROR*** coach: log_dir [/nonexistent-tolmo-dir] is no directory that the coach can write in (the "
+         "coach does not create it)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.options));
+        freshAgent();
+        client().setServerAlive(true);
+        EXPECT_FALSE(initAgent(row.options));
+        EXPECT_EQ(last.err, row.err + STOPPED);
+        EXPECT_FALSE(client().isServerAlive());
+        EXPECT_EQ(agent().exitStatus(), 1);
+        EXPECT_TRUE(server().receivesNothing());
+    }
+}
+
+TEST_F(CoachAgentTest, HelpPrintsBothOptionTablesAndStopsWithoutFailure)
+{
+    EXPECT_FALSE(initAgent({"--help", "--port", "27OO2"}));
     EXPECT_FALSE(client().isServerAlive());
+    EXPECT_EQ(agent().exitStatus(), 0);
+    EXPECT_EQ(last.err, "");
     EXPECT_NE(last.out.find("System options"), std::string::npos) << last.out;
-    EXPECT_NE(last.out.find("print help message."), std::string::npos);
-    EXPECT_NE(last.out.find("specifies coach config file."), std::string::npos);
+    EXPECT_NE(last.out.find("print this help and exit."), std::string::npos);
+    EXPECT_NE(last.out.find("read options from this file first;"), std::string::npos);
     EXPECT_NE(last.out.find("Coach options"), std::string::npos);
     EXPECT_NE(last.out.find("server_wait_seconds"), std::string::npos);
+    EXPECT_NE(last.out.find("no effect: nothing uses it"), std::string::npos);
+}
+
+// A concrete coach's own options are read with the coach's, from the file
+// and the command line, and listed in the help.
+TEST_F(CoachAgentTest, AConcreteCoachsOwnOptionsAreReadWithTheCoachs)
+{
+    class OwnOptionsCoach : public testing_support::TestCoach {
+    public:
+        int M_pressure = 3;
+
+    protected:
+        void addOptions(ParamMap& options) override
+        {
+            options.registrar()("pressure", "", &M_pressure, "how hard our players press");
+        }
+    };
+    test::TempFile conf("coach_agent_own_conf");
+    test::writeFile(conf.path(), "pressure 5\nteam_name Own\n");
+    for (const bool from_file : {true, false}) {
+        SCOPED_TRACE(from_file);
+        OwnOptionsCoach coach;
+        BasicClient own_client;
+        const std::vector<std::string> args = from_file
+            ? std::vector<std::string>{"coach", "--coach-config", conf.path()}
+            : std::vector<std::string>{"coach", "--pressure", "7", "-t", "Own"};
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        bool ok = false;
+        const Output out
+            = capture([&] { ok = coach.init(&own_client, static_cast<int>(argv.size()), argv.data()); });
+        EXPECT_TRUE(ok) << out.err;
+        EXPECT_EQ(coach.M_pressure, from_file ? 5 : 7);
+        EXPECT_EQ(coach.config().teamName(), "Own");
+    }
+    OwnOptionsCoach coach;
+    BasicClient own_client;
+    const char* argv[] = {"coach", "--help"};
+    const Output out = capture([&] { coach.init(&own_client, 2, argv); });
+    EXPECT_NE(out.out.find("how hard our players press"), std::string::npos);
 }
 
 TEST_F(CoachAgentTest, CommandLineWinsOverTheConfigurationFile)
@@ -159,7 +271,7 @@ TEST_F(CoachAgentTest, InitReplySendsOnlyTheCommandsTheOptionsAsk)
         {{"--use_eye", "off"}, {}},
         {{"--use_eye", "off", "--compression", "9"}, {"(compression 9)"}},
         {{"--compression", "0"}, {"(eye on)"}},
-        {{"--compression", "10"}, {"(eye on)"}},
+        {{"--compression", "-1"}, {"(eye on)"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.options));
@@ -258,11 +370,46 @@ TEST_F(CoachAgentTest, OnlineOfflineLogRecordsTheInitReplyFirst)
 
 TEST_F(CoachAgentTest, OfflineLoggingThatCannotOpenStopsTheOnlineStart)
 {
-    ASSERT_TRUE(initAgent({"--offline_logging", "--log_dir", "/nonexistent-tolmo-dir"}));
+    ASSERT_TRUE(initAgent({"--offline_logging", "--offline_log_file", "/nonexistent-tolmo-dir/game.ocl"}));
     EXPECT_FALSE(start());
-    EXPECT_EQ(last.err, "Failed to open the offline client log file [/nonexistent-tolmo-dir/Quenda_base-coach.ocl]\n");
+    EXPECT_EQ(last.err, "Failed to open the offline client log file [/nonexistent-tolmo-dir/game.ocl]\n");
     EXPECT_FALSE(client().isServerAlive());
     EXPECT_TRUE(server().receivesNothing());
+}
+
+// With log_dated every log name begins with the start's date and time; a
+// replay names its log with offline_log_file.
+TEST_F(CoachAgentTest, DatedLogNamesAndAReplayOfANamedFile)
+{
+    testing_support::TempDir dir;
+    connect({"--offline_logging", "--debug", "--debug_system", "--debug_server_logging", "--log_dated",
+             "--log_date_format", "%Y-", "--log_dir", dir.path()});
+    serverSends({"(init l ok)", "(think)"});
+    capture([&] { agent().finalize(); });
+    const std::string year = std::to_string(1900 + [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_year;
+    }());
+    const std::string stem = dir.path() + "/" + year + "-Quenda_base-coach";
+    for (const char* ext : {".ocl", ".log", ".dcl"}) {
+        SCOPED_TRACE(ext);
+        EXPECT_TRUE(std::filesystem::exists(stem + ext));
+    }
+    const CoachSummary summary = agent().summary();
+    ASSERT_EQ(summary.logs.size(), 3u);
+    EXPECT_EQ(summary.logs[0].path, stem + ".ocl");
+
+    // The replay takes the dated file by its name.
+    freshAgent();
+    ASSERT_TRUE(initAgent({"--offline_client_mode", "--offline_log_file", stem + ".ocl"}));
+    capture([&] {
+        EXPECT_TRUE(agent().handleStartOffline());
+        agent().handleMessageOffline();
+    });
+    EXPECT_EQ(agent().world().ourSide(), LEFT);
+    EXPECT_EQ(agent().summary().logs.at(0).path, stem + ".ocl");
 }
 
 TEST_F(CoachAgentTest, DebugLogOpensAtTheInitReply)
@@ -280,10 +427,13 @@ TEST_F(CoachAgentTest, DebugLogOpensAtTheInitReply)
 
 TEST_F(CoachAgentTest, DebugLogThatCannotBeOpenedStopsTheCoach)
 {
-    connect({"--debug", "--log_dir", "/nonexistent-tolmo-dir"});
+    // log_dir is there, but the log's name is taken by a directory.
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/Quenda_base-coach.log");
+    connect({"--debug", "--log_dir", dir.path()});
     const Output out = serverSends({"(init l ok)"});
-    EXPECT_EQ(out.err,
-              "Quenda_base coach:  Failed to open the debug log file [/nonexistent-tolmo-dir/Quenda_base-coach.log]\n");
+    EXPECT_EQ(out.err, "Quenda_base coach:  Failed to open the debug log file [" + dir.path() +
+                           "/Quenda_base-coach.log]\n");
     EXPECT_FALSE(client().isServerAlive());
 }
 
@@ -369,8 +519,6 @@ TEST_F(CoachAgentTest, GivesUpWaitingForTheTeam)
         // Intervals of 300 ms: 1200 ms of silence between two inits.
         {2, 300, 20, "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 24 seconds)\n",
          "Quenda_base coach: ***ERROR*** no player of team Quenda_base connected in 24 seconds. Giving up.\n"},
-        {0, 50, 1, "Quenda_base coach: waiting for the players of team Quenda_base to connect (at most 0 seconds)\n",
-         "Quenda_base coach: ***ERROR*** no player of team Quenda_base connected in 0 seconds. Giving up.\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.server_wait_seconds);
@@ -414,20 +562,118 @@ TEST_F(CoachAgentTest, ServerGoneWhileWaitingForTheTeamCountsAsDown)
     }
     // The inits of the first, second and third second went unanswered.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(receive(), "(init Quenda_base (version 14))");
-    EXPECT_EQ(out.out, "Quenda_base coach: waited 3 seconds. server down??\n");
+    EXPECT_EQ(out.err, "Quenda_base coach: ***ERROR*** no answer from 127.0.0.1 port " + std::to_string(server().port())
+                           + " in 3 seconds (4 inits sent): is the server running there, and is that its online "
+                             "coach port (usually 6002)?\n");
     EXPECT_FALSE(client().isServerAlive());
     EXPECT_EQ(agent().exitStatus(), 1);
 }
 
-TEST_F(CoachAgentTest, OtherRefusalsAndReplaysDoNotWait)
+// On UDP one lost datagram must not cost the game: an init without an
+// answer goes out again about once a second, until server_wait_seconds.
+TEST_F(CoachAgentTest, AnUnansweredInitIsSentAgainEverySecond)
 {
-    // Another refusal of the init is printed as any error.
+    connect({"--server_wait_seconds", "3"});
+    Output out;
+    std::string err;
+    int inits = 1;
+    for (int waited = 50; waited <= 3050 && client().isServerAlive(); waited += 50) {
+        out = capture([&] { agent().handleTimeout(waited / 50, waited); });
+        err += out.err;
+        if (server().receive(0)) {
+            ++inits;
+            EXPECT_EQ(waited % 1000, 0) << waited;
+        }
+    }
+    EXPECT_EQ(inits, 4);
+    EXPECT_EQ(err, "Quenda_base coach: ***ERROR*** no answer from 127.0.0.1 port " + std::to_string(server().port())
+                       + " in 3 seconds (4 inits sent): is the server running there, and is that its online coach "
+                         "port (usually 6002)?\n");
+    EXPECT_EQ(agent().exitStatus(), 1);
+    // Nothing is decided before the server has accepted the coach.
+    EXPECT_EQ(agent().actionCount(), 0);
+
+    // The second init is answered: the coach plays.
+    freshAgent();
     connect();
-    Output out = serverSends({"(error illegal_client_version)"});
-    EXPECT_EQ(out.err, "Quenda_base coach: [-1, 0] recv (error illegal_client_version)\n");
-    EXPECT_EQ(out.out, "");
     capture([&] { agent().handleTimeout(20, 1000); });
-    EXPECT_TRUE(server().receivesNothing());
+    EXPECT_EQ(receive(), "(init Quenda_base (version 14))");
+    serverSends({"(init l ok)"});
+    EXPECT_EQ(receive(), "(eye on)");
+    EXPECT_TRUE(client().isServerAlive());
+}
+
+// Each answer that is no acceptance ends the start with a line that says
+// what it means; a player's init reply is said goodbye to, so that the
+// server drops the player it has just counted.
+TEST_F(CoachAgentTest, RefusalsAndOtherPortsAnswersAreNamed)
+{
+    struct Row {
+        const char* reply;
+        std::string err;  // after "Quenda_base coach: ***ERROR*** "
+        bool bye;
+    };
+    // The server's address, which changes with every fresh agent.
+    const std::string where = "WHERE";
+    const Row rows[] = {
+        {"(init l 2 before_kick_off)",
+         where + " is the players' port: the server answered (init l 2 before_kick_off). The online coach port is "
+                 "usually 6002.\nQuenda_base coach: said (bye), so that the server drops that player.\n",
+         true},
+        {"(init r 11 play_on)",
+         where + " is the players' port: the server answered (init r 11 play_on). The online coach port is usually "
+                 "6002.\nQuenda_base coach: said (bye), so that the server drops that player.\n",
+         true},
+        {"(error no_more_team)",
+         where + " is the players' port: the server answered (error no_more_team). The online coach port is usually "
+                 "6002.\n",
+         false},
+        {"(error connected_offline_coach_without_coach_mode)",
+         where + " is the offline coach's (trainer's) port: the server answered (error "
+                 "connected_offline_coach_without_coach_mode). The online coach port is usually 6002.\n",
+         false},
+        {"(init ok)",
+         where + " is the offline coach's (trainer's) port: the server answered (init ok). The online coach port is "
+                 "usually 6002.\n",
+         false},
+        {"(error connection_failed)",
+         "the server at " + where + " refused the coach: (error connection_failed): the server takes a team's "
+         "online coach once per game: a coach of this team has been in this game before (a coach that said goodbye "
+         "or was restarted comes back only in the next game)\n",
+         false},
+        {"(error already_have_coach)",
+         "the server at " + where + " refused the coach: (error already_have_coach): this team has its online coach "
+         "in this game already\n",
+         false},
+        {"(error illegal_client_version)",
+         "the server at " + where + " refused the coach: (error illegal_client_version): the server does not take "
+         "this protocol version (option version)\n",
+         false},
+        {"(error something_new)", "the server at " + where + " refused the coach: (error something_new)\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reply);
+        freshAgent();
+        connect();
+        // What the server sends after a player's init reply is not read.
+        const Output out = serverSends({row.reply, "(server_param (goal_width 14.02))"});
+        std::string err = row.err;
+        err.replace(err.find(where), where.size(), "127.0.0.1 port " + std::to_string(server().port()));
+        EXPECT_EQ(out.err, "Quenda_base coach: ***ERROR*** " + err);
+        EXPECT_EQ(out.out, "");
+        EXPECT_FALSE(client().isServerAlive());
+        EXPECT_EQ(agent().exitStatus(), 1);
+        if (row.bye) {
+            EXPECT_EQ(receive(), "(bye)");
+        }
+        capture([&] { agent().handleExit(); });
+        EXPECT_TRUE(server().receivesNothing());
+    }
+}
+
+TEST_F(CoachAgentTest, ReplaysDoNotWait)
+{
+    Output out;
 
     // A replayed log never sends anything.
     testing_support::TempDir dir;
@@ -464,13 +710,22 @@ TEST_F(CoachAgentTest, ExitStatusTellsWhetherTheCoachPlayed)
         {"init refused", [&] { connect(); serverSends({"(error illegal_command_form)"}); }, 1},
         {"unexpected init reply", [&] { connect(); serverSends({"(init x ok)"}); }, 1},
         {"accepted", [&] { connect(); serverSends({"(init l ok)"}); }, 0},
-        {"accepted, then the server went away",
-         [&] { connect(); serverSends({"(init r ok)"}); capture([&] { agent().handleTimeout(101, 5050); }); }, 0},
+        {"accepted, then the game ended",
+         [&] {
+             connect();
+             serverSends({"(init r ok)", "(hear 10 referee time_over)"});
+         },
+         0},
+        {"accepted, then the server went away before the end",
+         [&] { connect(); serverSends({"(init r ok)"}); capture([&] { agent().handleTimeout(101, 5050); }); }, 1},
+        {"help", [&] { initAgent({"--help"}); }, 0},
+        {"options refused", [&] { initAgent({"--teamname", "X"}); }, 1},
         {"accepted, debug log cannot be written",
-         [&] { connect({"--debug", "--log_dir", "/nonexistent-tolmo-dir"}); serverSends({"(init l ok)"}); }, 1},
+         [&] { connect({"--debug", "--debug_log_ext", "/x.log"}); serverSends({"(init l ok)"}); }, 1},
         {"accepted, debug-server file cannot be written: the game goes on",
          [&] {
-             connect({"--debug_server_logging", "--log_dir", "/nonexistent-tolmo-dir"});
+             std::filesystem::create_directory(dir.path() + "/Quenda_base-coach.dcl");
+             connect({"--debug_server_logging", "--log_dir", dir.path()});
              serverSends({"(init l ok)"});
              EXPECT_TRUE(client().isServerAlive());
          },
@@ -520,8 +775,12 @@ TEST_F(CoachAgentTest, EveryExitAfterAcceptanceSaysGoodbyeOnce)
         std::vector<std::string> options;
         std::function<void()> end;
     };
+    // The folder can be written in, but a folder stands where the debug log
+    // would be: it cannot be opened once the server has accepted the coach.
+    test::TempDir logs("goodbye");
+    std::filesystem::create_directory(logs.file("Quenda_base-coach.log"));
     const Row rows[] = {
-        {"the debug log cannot be opened", {"--debug", "--log_dir", "/nonexistent-tolmo-dir"}, [] {}},
+        {"the debug log cannot be opened", {"--debug", "--log_dir", logs.path()}, [] {}},
         {"the server fell silent", {}, [&] { capture([&] { agent().handleTimeout(101, 5050); }); }},
         {"the game ended", {}, [&] { serverSends({"(hear 6000 referee time_over)"}); }},
         {"the loop stopped", {}, [&] { client().setServerAlive(false); }},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,6 +40,22 @@ public:
 private:
     char M_header;
     int M_length;
+};
+
+// A parser that says why it refuses an item, as the library's parsers do.
+class NoisyParser : public RecordingParser {
+public:
+    NoisyParser(char header, int length) : RecordingParser(header, length), M_header(header) {}
+
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override
+    {
+        const int n = RecordingParser::parse(sender, dir, msg, current);
+        if (n < 0) std::cerr << "refused " << M_header << std::endl;
+        return n;
+    }
+
+private:
+    char M_header;
 };
 
 class CoachAudioSensorTest : public testing::Test {
@@ -155,6 +172,38 @@ TEST_F(CoachAudioSensorTest, StopsAtAnUnknownHeaderOrAFailingItem)
     hear("(hear 121 (p \"Quenda_base\" 7) \"b00000T00\")", GameTime(121, 0));
     EXPECT_EQ(M_ball->items.size(), 1u);
     EXPECT_TRUE(M_teammate->items.empty());
+}
+
+// A team whose players say their items in another format gets the first
+// few error lines of a kind and a line that the rest are only counted;
+// every item is counted by kind and sender.
+TEST_F(CoachAudioSensorTest, CountsItemsAndPrintsOnlyTheFirstErrorsOfAKind)
+{
+    const auto noisy = std::make_shared<NoisyParser>('s', 2);
+    M_sensor.addParser(noisy);
+    std::string err;
+    for (int i = 0; i < 10; ++i) {
+        err += hear("(hear 120 (p \"Quenda_base\" 4) \"b00000s\")");  // the 's' item is cut short
+    }
+    EXPECT_EQ(err, "refused s\nrefused s\nrefused s\n[120, 0] CoachAudioSensor: 3 say items of kind 's' refused; "
+                   "later ones are counted, not printed (see the summary at the end)\n");
+    EXPECT_TRUE(std::cerr.good());
+    const CoachAudioSensor::ItemCounts& counts = M_sensor.itemCounts();
+    EXPECT_EQ(counts.refused['s'], 10);
+    EXPECT_EQ(counts.heard['b'][3], 10);
+    EXPECT_EQ(counts.heard['b'][0], 0);
+
+    // A good item of that kind is heard and counted; an unknown header is
+    // counted apart; the other kinds' errors are not held back.
+    EXPECT_EQ(hear("(hear 121 (p \"Quenda_base\" 9) \"s0w\")", GameTime(121, 0)), "");
+    EXPECT_EQ(counts.heard['s'][8], 1);
+    EXPECT_EQ(counts.heard['w'][8], 1);
+    hear("(hear 122 (p \"Quenda_base\" 9) \"w!b00000\")", GameTime(122, 0));
+    EXPECT_EQ(counts.unknown, 1);
+    EXPECT_EQ(counts.heard['b'][8], 0);
+    const auto noisy_ball = std::make_shared<NoisyParser>('d', 3);
+    M_sensor.addParser(noisy_ball);
+    EXPECT_EQ(hear("(hear 123 (p \"Quenda_base\" 9) \"d0\")", GameTime(123, 0)), "refused d\n");
 }
 
 TEST_F(CoachAudioSensorTest, KeepsTheTextsOfOneTimeOnly)

@@ -1,5 +1,6 @@
 #include "tolmo/coach/coach_config.h"
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <sstream>
@@ -62,17 +63,22 @@ TEST(CoachConfig, RegistersAllOptionsInOrderWithTheirDefaults)
         "use_advise\ttrue\n"
         "use_freeform\ttrue\n"
         "use_hetero\ttrue\n"
+        "tired_recovery_margin\t0.002\n"
+        "tired_window_cycles\t500\n"
         "use_team_graphic\tfalse\n"
         "team_graphic_file\t\"\"\n"
         "max_team_graphic_per_cycle\t32\n"
         "debug\toff\n"
         "log_dir\t\"/tmp\"\n"
+        "log_dated\toff\n"
+        "log_date_format\t\"%Y%m%d%H%M%S-\"\n"
         "debug_server_connect\toff\n"
         "debug_server_logging\toff\n"
         "debug_server_host\t\"localhost\"\n"
         "debug_server_port\t6032\n"
         "offline_logging\toff\n"
         "offline_log_ext\t\".ocl\"\n"
+        "offline_log_file\t\"\"\n"
         "offline_client_mode\toff\n"
         "debug_log_ext\t\".log\"\n";
     for (const char* name : DEBUG_NAMES) {
@@ -81,12 +87,59 @@ TEST(CoachConfig, RegistersAllOptionsInOrderWithTheirDefaults)
     std::ostringstream os;
     map.printValues(os);
     EXPECT_EQ(os.str(), expected);
-    EXPECT_EQ(map.parameters().size(), 49u);
+    EXPECT_EQ(map.parameters().size(), 54u);
 
     // The value kinds: a switch prints on/off, so it is told apart above;
-    // every entry's help text is empty.
+    // every entry says in the help what it does.
     for (const ParamMap::ParamPtr& param : map.parameters()) {
-        EXPECT_EQ(param->description(), "") << param->longName();
+        EXPECT_NE(param->description(), "") << param->longName();
+    }
+    EXPECT_EQ(map.findLongName("use_advise")->description().compare(0, 10, "no effect:"), 0);
+}
+
+// The values the coach cannot play with are refused, each with its line;
+// the bounds themselves are taken.
+TEST(CoachConfig, CheckRefusesWhatTheCoachCannotPlayWith)
+{
+    struct Row {
+        std::vector<std::string> args;
+        const char* err;  // a line that the check prints; empty: accepted
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{"--interval_msec", "10", "--server_wait_seconds", "1", "--compression", "-1",
+          "--max_team_graphic_per_cycle", "1", "--tired_recovery_margin", "0", "--tired_window_cycles", "0"}, ""},
+        {{"--compression", "9", "--tired_recovery_margin", "1", "-t", "a.b-c_d+e[f]/:;", "-p", "65535"}, ""},
+        {{"--coach_name", "two words"}, ""},  // not sent without use_coach_name
+        {{"--interval_msec", "9"}, "***ERROR*** coach: interval_msec 9 is out of range (10 or more)"},
+        {{"--server_wait_seconds", "0"}, "***ERROR*** coach: server_wait_seconds 0 is out of range (1 or more)"},
+        {{"--compression", "-2"}, "***ERROR*** coach: compression -2 is out of range (1 to 9; 0 or -1: none)"},
+        {{"--max_team_graphic_per_cycle", "0"},
+         "***ERROR*** coach: max_team_graphic_per_cycle 0 is out of range (1 or more)"},
+        {{"--tired_recovery_margin", "1.5"}, "***ERROR*** coach: tired_recovery_margin 1.5 is out of range (0 to 1)"},
+        {{"--tired_window_cycles", "-5"}, "***ERROR*** coach: tired_window_cycles -5 is out of range (0 or more)"},
+        {{"-t", ""}, "***ERROR*** coach: team_name [] cannot be sent"},
+        {{"-t", "with\"quote"}, "***ERROR*** coach: team_name [with\"quote] cannot be sent"},
+        {{"-t", "(paren)"}, "***ERROR*** coach: team_name [(paren)] cannot be sent"},
+        {{"-t", "A234567890123456"}, "***ERROR*** coach: team_name [A234567890123456] cannot be sent"},
+        {{"--use_coach_name", "on", "--coach_name", "two words"},
+         "***ERROR*** coach: coach_name [two words] cannot be sent"},
+        {{"-v", "15"}, "Unsupported client version: 15"},
+        {{"--debug_server_port", "0"}, "***ERROR*** coach: debug_server_port 0 is out of range (1 to 65535)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        CoachConfig config;
+        ParamMap map;
+        config.createParamMap(map);
+        CmdLineParser parser(std::list<std::string>(row.args.begin(), row.args.end()));
+        ASSERT_TRUE(parser.parse(map));
+        CaptureStderr();
+        const bool ok = config.check();
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(ok, std::string(row.err).empty());
+        EXPECT_EQ(err.find(row.err), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), ok ? 0 : 1) << err;
     }
 }
 
@@ -148,10 +201,13 @@ TEST(CoachConfig, EveryAccessorReadsItsOwnOption)
         "--interval_msec", "20", "--server_wait_seconds", "9", "-h", "server", "-p", "6010",
         "--compression", "5", "--use_eye", "off", "--hear_say", "off",
         "--analyze_player_type", "off", "--use_advise", "off", "--use_freeform", "off",
-        "--use_hetero", "off", "--use_team_graphic", "on", "--team_graphic_file", "tg.xpm",
-        "--max_team_graphic_per_cycle", "8", "--debug", "--log_dir", "/var/log",
+        "--use_hetero", "off", "--tired_recovery_margin", "0.05", "--tired_window_cycles", "800",
+        "--use_team_graphic", "on", "--team_graphic_file", "tg.xpm",
+        "--max_team_graphic_per_cycle", "8", "--debug", "--log_dir", "/var/log", "--log_dated",
+        "--log_date_format", "%F-",
         "--debug_server_connect", "--debug_server_logging", "--debug_server_host", "viewer",
         "--debug_server_port", "6040", "--offline_logging", "--offline_log_ext", ".o",
+        "--offline_log_file", "game.ocl",
         "--offline_client_mode", "--debug_log_ext", ".l"};
     for (const char* name : DEBUG_NAMES) {
         args.push_back(std::string("--") + name);
@@ -160,7 +216,7 @@ TEST(CoachConfig, EveryAccessorReadsItsOwnOption)
     CaptureStderr();
     EXPECT_TRUE(parser.parse(map));
     EXPECT_EQ(GetCapturedStderr(), "");
-    EXPECT_EQ(parser.parsedOptionNames().size(), 49u);
+    EXPECT_EQ(parser.parsedOptionNames().size(), 54u);
 
     EXPECT_EQ(config.teamName(), "Team");
     EXPECT_DOUBLE_EQ(config.version(), 13.5);
@@ -177,17 +233,22 @@ TEST(CoachConfig, EveryAccessorReadsItsOwnOption)
     EXPECT_FALSE(config.useAdvise());
     EXPECT_FALSE(config.useFreeform());
     EXPECT_FALSE(config.useHetero());
+    EXPECT_DOUBLE_EQ(config.tiredRecoveryMargin(), 0.05);
+    EXPECT_EQ(config.tiredWindowCycles(), 800);
     EXPECT_TRUE(config.useTeamGraphic());
     EXPECT_EQ(config.teamGraphicFile(), "tg.xpm");
     EXPECT_EQ(config.maxTeamGraphicPerCycle(), 8);
     EXPECT_TRUE(config.debug());
     EXPECT_EQ(config.logDir(), "/var/log");
+    EXPECT_TRUE(config.logDated());
+    EXPECT_EQ(config.logDateFormat(), "%F-");
     EXPECT_TRUE(config.debugServerConnect());
     EXPECT_TRUE(config.debugServerLogging());
     EXPECT_EQ(config.debugServerHost(), "viewer");
     EXPECT_EQ(config.debugServerPort(), 6040);
     EXPECT_TRUE(config.offlineLogging());
     EXPECT_EQ(config.offlineLogExt(), ".o");
+    EXPECT_EQ(config.offlineLogFile(), "game.ocl");
     EXPECT_TRUE(config.offlineClientMode());
     EXPECT_EQ(config.debugLogExt(), ".l");
     const bool debug_values[] = {
@@ -282,7 +343,6 @@ TEST_F(CoachOptionsTest, HelpListsSystemAndCoachOptions)
     M_system_map.printHelp(os, true);
     M_coach_map.printHelp(os, true);
     const std::vector<std::string> lines = splitLines(os.str());
-    ASSERT_EQ(lines.size(), 2u + 2u + 2u + 49u);
 
     // W is the longest system head plus one.
     const std::string help_head = "  --help (=on)";
@@ -294,16 +354,23 @@ TEST_F(CoachOptionsTest, HelpListsSystemAndCoachOptions)
     EXPECT_EQ(lines[3], config_head + " specifies coach config file. ");
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], " Coach options:");
-    EXPECT_EQ(lines[6], "  --team_name [ -t ] <Value> (=\"Quenda_base\")");
-    EXPECT_EQ(lines[7], "  --version [ -v ] <Value> (=14)");
-    EXPECT_EQ(lines[13], "  --port [ -p ] <Value> (=6002)");
-    EXPECT_EQ(lines[24], "  --debug (=off)");
-    EXPECT_EQ(lines[54], "  --debug_action_chain (=off)");
-    // The coach options have no help text: each line is its head alone.
+    // Each coach option heads a line of its own, in order, and is followed
+    // by its help text (wrapped onto lines that start with blanks).
+    std::vector<std::string> heads;
     for (std::size_t i = 6; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i].compare(0, 4, "  --"), 0) << lines[i];
-        EXPECT_EQ(lines[i].back(), ')') << lines[i];
+        if (lines[i].compare(0, 4, "  --") == 0) {
+            heads.push_back(lines[i].substr(2, lines[i].find(' ', 4) - 2));
+            EXPECT_NE(lines[i].back(), ')') << lines[i];
+        } else {
+            EXPECT_EQ(lines[i].compare(0, 10, std::string(10, ' ')), 0) << lines[i];
+        }
     }
+    ASSERT_EQ(heads.size(), 54u);
+    EXPECT_EQ(heads[0], "--team_name");
+    EXPECT_EQ(heads[7], "--port");
+    EXPECT_EQ(heads.back(), "--debug_action_chain");
+    const std::string team_head = "  --team_name [ -t ] <Value> (=\"Quenda_base\")  our team's name";
+    EXPECT_EQ(lines[6].compare(0, team_head.size(), team_head), 0) << lines[6];
 }
 
 TEST_F(CoachOptionsTest, VersionRangeIsCheckedOnTheDouble)
@@ -341,7 +408,7 @@ TEST_F(CoachOptionsTest, CommandLineWinsOverConfigFile)
     EXPECT_EQ(M_config.compression(), -1);
 }
 
-TEST_F(CoachOptionsTest, MissingConfigFileKeepsDefaults)
+TEST_F(CoachOptionsTest, MissingConfigFileIsReported)
 {
     CaptureStderr();
     readOptions({"--coach-config", "/nonexistent_dir_for_coach_test/coach.conf"});

@@ -225,9 +225,12 @@ TEST_F(CoachEndToEnd, GivesUpOnASilentServer)
     const int port = startServer({"--mode", "realtime", "--silent-after", "3"});
     ASSERT_GT(port, 0);
     startCoach(port, {"--server_wait_seconds", "1"});
-    EXPECT_EQ(finishCoach(), 0);
-    EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: waited 1 seconds. server down??"),
-              std::string::npos);
+    // A game that did not end is no success.
+    EXPECT_EQ(finishCoach(), 1);
+    EXPECT_NE(readFile(coachErrPath()).find(" ***ERROR*** the server went away before the end of the game: nothing "
+                                            "heard for 1 s; last cycle 3. server down??"),
+              std::string::npos)
+        << readFile(coachErrPath());
 }
 
 TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
@@ -248,7 +251,8 @@ TEST_F(CoachEndToEnd, SaysGoodbyeOnInterrupt)
 // An 8 x 8 picture with one colour line of 9000 characters: its tile would
 // be a datagram of 9122 bytes, past the 8192 the real server reads (it
 // writes past its buffer); compressed, the server refuses it at every
-// step. The coach refuses the picture when it reads it and sends no tile.
+// step. The coach refuses the picture when it reads it, like any other
+// mistake of its options: it stops before it sends anything.
 TEST_F(CoachEndToEnd, NeverSendsATeamGraphicTheServerCannotTake)
 {
     std::string xpm = "/* XPM */\nstatic char * big[] = {\n\"8 8 1 1\",\n\"a c #" + std::string(8995, 'F') + "\"";
@@ -256,23 +260,19 @@ TEST_F(CoachEndToEnd, NeverSendsATeamGraphicTheServerCannotTake)
     writeFile(M_dir + "/big.xpm", xpm + "};\n");
     for (const char* compression : {"-1", "1"}) {
         SCOPED_TRACE(compression);
-        const int port = startServer({"--mode", "sync"});
+        const int port = startServer({"--mode", "sync", "--max-seconds", "2"});
         ASSERT_GT(port, 0);
         startCoach(port, {"--use_team_graphic", "on", "--team_graphic_file", M_dir + "/big.xpm", "--compression",
                           compression});
-        EXPECT_EQ(finishCoach(), 0);
-        ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
-        EXPECT_EQ(M_server->exitStatus(), 0);
+        EXPECT_EQ(finishCoach(), 1);
         EXPECT_EQ(readFile(coachErrPath()).rfind("Illegal xpm file [" + M_dir
                                                      + "/big.xpm] line 4: a colour line of 9000 characters, longer"
                                                        " than the 8191 the server reads [a c #FFFFFFFFFFFFFFF ...]\n",
                                                  0),
                   0u)
             << readFile(coachErrPath());
-        for (const std::string& text : sentTexts()) {
-            EXPECT_NE(text.rfind("(team_graphic", 0), 0u);
-        }
-        EXPECT_EQ(sentTexts().back(), "(bye)");
+        ASSERT_TRUE(M_server->wait(10000));
+        EXPECT_TRUE(sentTexts().empty());
     }
 }
 
@@ -352,16 +352,19 @@ TEST_F(CoachEndToEnd, ReplaysRealServerGames)
     }
 }
 
+// Asking for the help is no failure: status 0, and every option says what
+// it does.
 TEST_F(CoachEndToEnd, PrintsHelpAndStops)
 {
     M_coach.reset(new ChildProcess({binaryPath("sample_coach"), "--help"}, coachOutPath(), coachErrPath()));
-    EXPECT_EQ(finishCoach(), 1);
+    EXPECT_EQ(finishCoach(), 0);
     const std::string out = readFile(coachOutPath());
     for (const char* piece : {"\n System options:\n  --help (=on)",
-                              "  --coach-config <Value> (=\"\") specifies coach config file. \n",
-                              "\n Coach options:\n  --team_name [ -t ] <Value> (=\"Quenda_base\")\n",
-                              "  --port [ -p ] <Value> (=6002)\n",
-                              "  --debug_action_chain (=off)\n"}) {
+                              "  --coach-config <Value> (=\"\") read options from this file first; the command \n",
+                              "\n Coach options:\n  --team_name [ -t ] <Value> (=\"Quenda_base\")  our team's name",
+                              "  --port [ -p ] <Value> (=6002)                the server's online coach port \n",
+                              "  --use_advise <Value> (=true)                 no effect: nothing uses it",
+                              "  --debug_action_chain (=off)                  a category of the debug log \n"}) {
         SCOPED_TRACE(piece);
         EXPECT_NE(out.find(piece), std::string::npos) << out;
     }

@@ -97,6 +97,11 @@ protected:
     std::unique_ptr<SimServer> M_server;
 };
 
+// How a line of the coach's error stream begins when the start stops for
+// a mistake of the options.
+const char* const STOPPED =
+    "coach: ***ERROR*** stopped before connecting: the options above were refused (--help lists every option)";
+
 TEST_F(CoachStart, NeverGettingToPlayExitsWithStatusOne)
 {
     enum class Peer {
@@ -108,38 +113,39 @@ TEST_F(CoachStart, NeverGettingToPlayExitsWithStatusOne)
         const char* name;
         Peer peer;
         std::vector<std::string> options;  // after the defaults below, so they win
-        std::string err;                   // a whole line of the error stream, or
-        std::string out;                   // of the standard output
+        std::string err;                   // a whole line of the error stream ("PORT": the port tried)
         long finish_lines;
     };
     const std::string missing = M_dir + "/missing";
+    const std::string no_answer = "Quenda_base coach: ***ERROR*** no answer from 127.0.0.1 port PORT in 1 second (3 "
+                                  "inits sent): is the server running there, and is that its online coach port "
+                                  "(usually 6002)?";
     const Row rows[] = {
         {"unknown host", Peer::NONE, {"--host", "no-such-host..invalid"},
-         "Quenda_base coach: ***ERROR*** Failed to connect.", "", 1},
-        {"empty host", Peer::NONE, {"--host", ""},
-         "Quenda_base coach: ***ERROR*** coach: server host name is empty", "", 1},
-        {"nothing listening", Peer::NONE, {}, "", "Quenda_base coach: waited 1 seconds. server down??", 1},
-        {"init never answered", Peer::SILENT, {}, "", "Quenda_base coach: waited 1 seconds. server down??", 1},
-        {"init refused", Peer::SERVER, {"--team_name", "Three Word Team"},
-         "Three Word Team coach: [-1, 0] recv (error illegal_command_form)",
-         "Three Word Team coach: waited 1 seconds. server down??", 1},
-        {"offline log cannot be written", Peer::NONE, {"--offline_logging", "--log_dir", missing},
-         "Failed to open the offline client log file [" + missing + "/Quenda_base-coach.ocl]", "", 1},
-        {"debug log cannot be written", Peer::SERVER, {"--debug", "--log_dir", missing},
-         "Quenda_base coach:  Failed to open the debug log file [" + missing + "/Quenda_base-coach.log]", "", 1},
+         "Quenda_base coach: ***ERROR*** Failed to connect.", 1},
+        {"empty host", Peer::NONE, {"--host", ""}, "Quenda_base coach: ***ERROR*** coach: server host name is empty", 1},
+        // Sent again twice a second (half the server-down time), then named.
+        {"nothing listening", Peer::NONE, {}, no_answer, 1},
+        {"init never answered", Peer::SILENT, {}, no_answer, 1},
+        {"init refused", Peer::SERVER, {"--team_name", "Bad"},
+         "Bad coach: ***ERROR*** the server at 127.0.0.1 port PORT refused the coach: (error illegal_client_version): "
+         "the server does not take this protocol version (option version)", 1},
+        {"offline log cannot be written", Peer::NONE, {"--offline_logging", "--offline_log_file", missing + "/x.ocl"},
+         "Failed to open the offline client log file [" + missing + "/x.ocl]", 1},
+        {"debug log cannot be written", Peer::SERVER, {"--debug", "--debug_log_ext", "/x.log"},
+         "Quenda_base coach:  Failed to open the debug log file [" + M_dir + "/Quenda_base-coach/x.log]", 1},
         {"replay missing", Peer::NONE, {"--offline_client_mode", "--log_dir", missing},
-         "Failed to open the offline client log file [" + missing + "/Quenda_base-coach.ocl]", "", 1},
-        {"port out of range", Peer::NONE, {"--port", "99999"},
-         "***ERROR*** coach: port 99999 is out of range (1 to 65535)", "", 0},
-        {"debug server port out of range", Peer::NONE, {"--debug_server_port", "65536"},
-         "***ERROR*** coach: debug_server_port 65536 is out of range (1 to 65535)", "", 0},
+         "Failed to open the offline client log file [" + missing + "/Quenda_base-coach.ocl]", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         int port = -1;
         std::unique_ptr<testing_support::LoopbackPeer> silent;
         if (row.peer == Peer::SERVER) {
-            port = startServer();
+            // This server takes no version above 13.
+            port = startServer(std::string(row.name) == "init refused"
+                                   ? std::vector<std::string>{"--init-error", "illegal_client_version"}
+                                   : std::vector<std::string>{});
         } else {
             silent.reset(new testing_support::LoopbackPeer());
             ASSERT_TRUE(silent->ok());
@@ -152,15 +158,151 @@ TEST_F(CoachStart, NeverGettingToPlayExitsWithStatusOne)
                                             "--log_dir", M_dir, "--server_wait_seconds", "1"};
         options.insert(options.end(), row.options.begin(), row.options.end());
         EXPECT_EQ(runCoach(options), 1);
-        if (!row.err.empty()) {
-            EXPECT_EQ(countLines(coachErrPath(), row.err), 1) << readFile(coachErrPath());
-        }
-        if (!row.out.empty()) {
-            EXPECT_EQ(countLines(coachOutPath(), row.out), 1) << readFile(coachOutPath());
-        }
+        std::string err = row.err;
+        if (err.find("PORT") != std::string::npos) err.replace(err.find("PORT"), 4, std::to_string(port));
+        EXPECT_EQ(countLines(coachErrPath(), err), 1) << readFile(coachErrPath());
         EXPECT_EQ(countFinishLines(), row.finish_lines);
         M_server.reset();
     }
+}
+
+// Each mistake a new user makes with the options stops the start with its
+// line and status 1, and nothing is sent; asking for the help is no failure.
+TEST_F(CoachStart, MistakesInTheOptionsStopTheStartBeforeAnythingIsSent)
+{
+    const std::string conf = M_dir + "/coach.conf";
+    ASSERT_TRUE(writeFile(conf, "team_name : MyTeam\nport = 27OO2\n"));
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> err;  // whole lines of the error stream, the STOPPED line besides
+    };
+    const Row rows[] = {
+        {"unknown option", {"--teamname", "MyTeam"},
+         {"***ERROR*** coach: unknown option [--teamname] (did you mean --team_name?)"}},
+        {"a value the option refuses, in a file", {"--coach-config", conf},
+         {"***ERROR*** ConfFileParser. Parse error at line 2 name=[port] value=[27OO2]"}},
+        {"a value the option refuses, on the command line", {"--compression", "10"},
+         {"***ERROR*** coach: compression 10 is out of range (1 to 9; 0 or -1: none)"}},
+        {"a file that cannot be opened", {"--coach-config", M_dir + "/no.conf"},
+         {"***ERROR*** ConfFileParser. Failed to open config file [" + M_dir + "/no.conf]"}},
+        {"a log directory that is not there", {"--offline_logging", "--log_dir", M_dir + "/missing"},
+         {"***ERROR*** coach: log_dir [" + M_dir + "/missing] is no directory that the coach can write in (the coach "
+          "does not create it)"}},
+    };
+    const int port = startServer();
+    ASSERT_GT(port, 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> options = {"--host", "127.0.0.1", "--port", std::to_string(port), "--log_dir", M_dir};
+        options.insert(options.end(), row.options.begin(), row.options.end());
+        EXPECT_EQ(runCoach(options), 1);
+        for (const std::string& line : row.err) {
+            EXPECT_EQ(countLines(coachErrPath(), line), 1) << readFile(coachErrPath());
+        }
+        EXPECT_EQ(countLines(coachErrPath(), STOPPED), 1) << readFile(coachErrPath());
+        EXPECT_EQ(countFinishLines(), 0);
+        EXPECT_TRUE(sentTexts().empty());
+    }
+
+    EXPECT_EQ(runCoach({"--help"}), 0);
+    EXPECT_NE(readFile(coachOutPath()).find(" Coach options:"), std::string::npos);
+    EXPECT_EQ(readFile(coachErrPath()), "");
+    EXPECT_TRUE(sentTexts().empty());
+}
+
+// Pointed at the players' port, the coach is taken for a player: it says so,
+// says goodbye from there (the server then drops the player) and stops;
+// pointed at the trainer's port, it says so and stops.
+TEST_F(CoachStart, TheWrongPortIsNamed)
+{
+    struct Row {
+        const char* kind;
+        std::string err;  // the line after "Quenda_base coach: ***ERROR*** 127.0.0.1 port PORT is the "
+        bool bye;
+    };
+    const Row rows[] = {
+        {"player",
+         "players' port: the server answered (init l 1 before_kick_off). The online coach port is usually 6002.",
+         true},
+        {"trainer",
+         "offline coach's (trainer's) port: the server answered (error connected_offline_coach_without_coach_mode). "
+         "The online coach port is usually 6002.",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const int port = startServer({"--answer-as", row.kind});
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(runCoach({"--host", "127.0.0.1", "--port", std::to_string(port), "--log_dir", M_dir}), 1);
+        EXPECT_EQ(countLines(coachErrPath(), "Quenda_base coach: ***ERROR*** 127.0.0.1 port " + std::to_string(port)
+                                                 + " is the " + row.err),
+                  1)
+            << readFile(coachErrPath());
+        EXPECT_EQ(countFinishLines(), 1);
+        ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+        EXPECT_EQ(M_server->exitStatus(), 0);
+        const std::vector<std::string> sent = sentTexts();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), INIT);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), INIT), 1);
+        EXPECT_EQ(sent.back() == "(bye)", row.bye);
+        if (row.bye) {
+            EXPECT_NE(readFile(M_dir + "/server.out").find("sim_server: player 1 said (bye)"), std::string::npos);
+        }
+        M_server.reset();
+    }
+}
+
+// A coach of the team came to this game before: the server refuses with
+// "(error connection_failed)", and the coach says what that usually means.
+TEST_F(CoachStart, ARefusalIsNamedWithWhatItUsuallyMeans)
+{
+    const int port = startServer({"--init-error", "connection_failed"});
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(runCoach({"--host", "127.0.0.1", "--port", std::to_string(port), "--log_dir", M_dir}), 1);
+    EXPECT_EQ(countLines(coachErrPath(),
+                         "Quenda_base coach: ***ERROR*** the server at 127.0.0.1 port " + std::to_string(port)
+                             + " refused the coach: (error connection_failed): the server takes a team's online coach "
+                               "once per game: a coach of this team has been in this game before (a coach that said "
+                               "goodbye or was restarted comes back only in the next game)"),
+              1)
+        << readFile(coachErrPath());
+    EXPECT_EQ(countSent(INIT), 1);
+    EXPECT_EQ(countSent("(bye)"), 0);
+}
+
+// On UDP one lost datagram must not cost the game: the init goes out again
+// after about a second without an answer.
+TEST_F(CoachStart, ALostInitIsSentAgain)
+{
+    const int port = startServer({"--lose-inits", "1"});
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(runCoach({"--host", "127.0.0.1", "--port", std::to_string(port), "--log_dir", M_dir}), 0);
+    ASSERT_TRUE(M_server->wait(kStartTimeoutMs));
+    EXPECT_EQ(M_server->exitStatus(), 0);
+    EXPECT_EQ(countSent(INIT), 2);
+    EXPECT_EQ(sentTexts().back(), "(bye)");
+    EXPECT_EQ(readFile(coachErrPath()).find("ERROR"), std::string::npos) << readFile(coachErrPath());
+}
+
+// A server that goes away during the game: said so with the last cycle,
+// and the status is 1, since the game did not end.
+TEST_F(CoachStart, AServerThatGoesAwayDuringTheGameEndsWithStatusOne)
+{
+    const int port = startServer({"--silent-after", "5"});
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(runCoach({"--host", "127.0.0.1", "--port", std::to_string(port), "--log_dir", M_dir,
+                        "--server_wait_seconds", "1"}),
+              1);
+    EXPECT_EQ(countLines(coachErrPath(), "Quenda_base coach: [5, 0] ***ERROR*** the server went away before the end "
+                                         "of the game: nothing heard for 1 s; last cycle 5. server down??"),
+              1)
+        << readFile(coachErrPath());
+    EXPECT_EQ(countFinishLines(), 1);
+    // The summary still tells what the coach did.
+    EXPECT_NE(readFile(coachOutPath()).find("Quenda_base coach: summary of the run (last cycle 5)"),
+              std::string::npos);
 }
 
 // The server refuses the coach until its team's first player has connected

@@ -3,6 +3,7 @@
 // against the simulated server on 127.0.0.1.
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "tests/support/game_run.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
+#include "tolmo/coach/coach_config.h"
+#include "tolmo/param/param_map.h"
 
 namespace tolmo {
 namespace test {
@@ -33,6 +36,36 @@ std::string readmeBlock(const std::string& first_line)
         return block;
     }
     return std::string();
+}
+
+// The README's table of coach options names every option the coach takes,
+// and no other.
+TEST(ReadmeOptionsTable, NamesEveryOptionOfTheCoach)
+{
+    const std::vector<std::string> lines = readLines(std::string(TOLMO_TEST_DATA_DIR) + "/../../README.md");
+    const auto table = std::find(lines.begin(), lines.end(), "Coach options:");
+    ASSERT_NE(table, lines.end());
+    std::set<std::string> documented;
+    for (auto it = table + 1; it != lines.end(); ++it) {
+        if (it->empty() && documented.empty()) continue;
+        if (it->rfind("| `", 0) != 0) {
+            if (!documented.empty()) break;
+            continue;
+        }
+        const std::size_t end = it->find('`', 3);
+        ASSERT_NE(end, std::string::npos) << *it;
+        documented.insert(it->substr(3, end - 3));
+    }
+    // One row stands for the 21 debug categories.
+    ASSERT_EQ(documented.erase("debug_system"), 1u);
+
+    CoachConfig config;
+    ParamMap map;
+    config.createParamMap(map);
+    std::set<std::string> options;
+    for (const ParamMap::ParamPtr& param : map.parameters()) options.insert(param->longName());
+    for (const CoachConfig::DebugSwitch& sw : config.debugSwitches()) options.erase(sw.name);
+    EXPECT_EQ(documented, options);
 }
 
 TEST(ReadmeConfigExample, IsTheFileTheTestsUse)

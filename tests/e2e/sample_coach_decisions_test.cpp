@@ -215,6 +215,104 @@ TEST_F(SampleCoachDecisions, OpponentTypesAreToldOnlyWhenAllowed)
     }
 }
 
+// The coach shows what it did: the server's acknowledgements beside its
+// decisions, one summary block at the end whose figures are those of the
+// game (as the server's transcript and the coach's own lines tell them),
+// and its view in the debug-server file. The demo's game: normal time of
+// 2 x 50 cycles, so that tired players are replaced.
+TEST_F(SampleCoachDecisions, TheCoachShowsWhatItDid)
+{
+    ASSERT_NO_FATAL_FAILURE(play(nullptr, {"--param", "half_time=5"},
+                                 {"--offline_logging", "--debug", "--debug_team", "--debug_server_logging"}));
+    const std::vector<std::string> out = readLines(M_dir + "/coach.out");
+    const auto printed = [&out](const std::string& line) {
+        return std::count(out.begin(), out.end(), line);
+    };
+
+    // The type changes, each acknowledged beside the decision.
+    std::string given;
+    std::string subs;
+    int given_count = 0;
+    int subs_count = 0;
+    for (const auto& sent : sentWith("(change_player_type")) {
+        const std::pair<int, int> c = change(sent.first.text);
+        const std::string ok = "(ok " + sent.first.text.substr(1);
+        ASSERT_NE(std::find(sent.second.begin(), sent.second.end(), ok), sent.second.end()) << sent.first.text;
+        const std::string pair = std::to_string(c.first) + ":" + std::to_string(c.second);
+        if (sent.first.cycle == 0) {
+            given += (given_count++ == 0 ? "" : ", ") + pair;
+        } else {
+            subs += (subs_count++ == 0 ? "" : ", ") + ("cycle " + std::to_string(sent.first.cycle) + " " + pair);
+        }
+        const bool acknowledged = std::any_of(out.begin(), out.end(), [&ok](const std::string& line) {
+            return line.size() > ok.size() && line.compare(line.size() - ok.size(), ok.size(), ok) == 0
+                   && line.find(" recv ") != std::string::npos;
+        });
+        EXPECT_TRUE(acknowledged) << ok;
+    }
+    EXPECT_EQ(given_count, 11);
+    EXPECT_EQ(subs_count, 3);
+
+    // The opponents' types as the coach determined them.
+    std::string determined;
+    int determined_count = 0;
+    for (const std::string& line : out) {
+        long cycle = -1;
+        int stopped = -1;
+        int unum = -1;
+        int type = -1;
+        if (std::sscanf(line.c_str(), "[%ld, %d] Quenda_base Coach: determined opponent %d type = %d", &cycle,
+                        &stopped, &unum, &type)
+            == 4) {
+            determined += (determined_count++ == 0 ? "" : ", ")
+                          + ("cycle " + std::to_string(cycle) + " " + std::to_string(unum) + ":" + std::to_string(type));
+        }
+    }
+    EXPECT_GT(determined_count, 0);
+    const auto says = sentWith("(say");
+    ASSERT_FALSE(says.empty());
+    EXPECT_EQ(printed("Quenda_base coach: [" + std::to_string(says.front().first.cycle) + ", 0] recv (ok say)"), 1);
+
+    // One summary block, with those figures.
+    const std::vector<std::string> block = {
+        "Quenda_base coach: summary of the run (last cycle 100)",
+        "  player types given before kick-off: 11 sent, 11 accepted (" + given + ")",
+        "  substitutions: 3 made, 3 accepted (" + subs + ")",
+        "  opponents' types determined: " + std::to_string(determined_count) + " (" + determined + ")",
+        "  free-form messages: " + std::to_string(says.size()) + " sent, " + std::to_string(says.size())
+            + " accepted",
+    };
+    const auto start = std::find(out.begin(), out.end(), block.front());
+    ASSERT_NE(start, out.end());
+    EXPECT_EQ(printed(block.front()), 1);
+    ASSERT_GE(out.end() - start, 14);
+    for (std::size_t i = 1; i < block.size(); ++i) {
+        EXPECT_EQ(*(start + static_cast<long>(i)), block[i]);
+    }
+    // Our players said their recovery: heard by kind and player.
+    const auto heard = std::find_if(start, out.end(),
+                                    [](const std::string& l) { return l.rfind("  say items heard: ", 0) == 0; });
+    ASSERT_NE(heard, out.end());
+    EXPECT_NE(*heard, "  say items heard: 0");
+    const auto recovery = std::find_if(heard, out.end(), [](const std::string& l) { return l.rfind("    r: ", 0) == 0; });
+    ASSERT_NE(recovery, out.end());
+    EXPECT_NE(recovery->find(" from "), std::string::npos) << *recovery;
+    for (const std::string& line : std::vector<std::string>{"  say items refused: 0", "  cycles missed: 0",
+                                    "  offline client log: " + M_dir + "/Quenda_base-coach.ocl",
+                                    "  debug log: " + M_dir + "/Quenda_base-coach.log",
+                                    "  debug-server file: " + M_dir + "/Quenda_base-coach.dcl"}) {
+        EXPECT_EQ(printed(line), 1) << line;
+    }
+    EXPECT_EQ(out.back(), "Quenda_base coach: finished.");
+
+    // The view drawn for a debug display: the opponents' types, our
+    // players' stamina and recovery, the substitutions of their cycles.
+    const std::string dcl = readFile(M_dir + "/Quenda_base-coach.dcl");
+    for (const char* part : {"/opponent types 1:", "/stamina/recovery ", "/substitutions ", "(circle ", "(line "}) {
+        EXPECT_NE(dcl.find(part), std::string::npos) << part;
+    }
+}
+
 TEST_F(SampleCoachDecisions, TheBuiltInGraphicGoesOutBeforeKickOff)
 {
     const struct Row {

@@ -175,12 +175,13 @@ TEST_P(WireFaults, CoachKeepsPlayingAndAnswersEveryThink)
     }
     M_coach.reset(new CoachProgram(M_dir, port, options));
     ASSERT_TRUE(M_coach->wait(kRunTimeoutMs)) << "the coach did not stop";
-    EXPECT_EQ(M_coach->exitStatus(), 0);
+    // A server given up before the end of the game makes the run a failure.
+    EXPECT_EQ(M_coach->exitStatus(), c.server_down ? 1 : 0);
 
     const std::string out = readFile(M_dir + "/coach.out");
     EXPECT_NE(out.find("Quenda_base coach: finished."), std::string::npos) << out;
-    EXPECT_EQ(out.find("server down??") != std::string::npos, c.server_down) << out;
     const std::string err = readFile(M_dir + "/coach.err");
+    EXPECT_EQ(err.find("server down??") != std::string::npos, c.server_down) << err;
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
 

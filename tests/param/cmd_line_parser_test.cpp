@@ -148,6 +148,7 @@ TEST_F(CmdLineParserTest, LeavesValueOptionWithoutValue)
         EXPECT_FALSE(parser.parse(M_map));
         EXPECT_EQ(GetCapturedStderr(), row.message);
         EXPECT_EQ(parser.remainingArgs(), (Args{row.arg}));
+        EXPECT_EQ(parser.errorCount(), 1);
         EXPECT_TRUE(parser.positionalArgs().empty());
         EXPECT_EQ(M_port, 6000);
         EXPECT_EQ(parser.parsedOptionNames(), (Names{"help"}));
@@ -165,6 +166,7 @@ TEST_F(CmdLineParserTest, ExaminesARefusedValueAsAnArgumentOfItsOwn)
     EXPECT_TRUE(M_help);
     EXPECT_EQ(M_port, 6000);
     EXPECT_EQ(parser.remainingArgs(), (Args{"--port"}));
+    EXPECT_EQ(parser.errorCount(), 1);
     EXPECT_EQ(parser.parsedOptionNames(), (Names{"help"}));
 }
 
@@ -177,6 +179,7 @@ TEST_F(CmdLineParserTest, ReportsARefusedValueByTheNameGiven)
               std::string(CAST_ERROR) + "  [x1]\n"
               "***ERROR*** CmdLineParser. Invalid value. name=[p] value=[x1]\n");
     EXPECT_EQ(parser.remainingArgs(), (Args{"-p", "x1"}));
+    EXPECT_EQ(parser.errorCount(), 1);
     EXPECT_EQ(parser.positionalArgs(), (Names{"x1"}));
 }
 
@@ -189,6 +192,8 @@ TEST_F(CmdLineParserTest, LeavesUnknownOptionsAndPositionalArguments)
     EXPECT_TRUE(M_help);
     EXPECT_EQ(parser.remainingArgs(), (Args{"-", "word", "--unknown", "-x", "--", "last"}));
     EXPECT_EQ(parser.positionalArgs(), (Names{"-", "word", "last"}));
+    // Only "--" is a refusal: what the map does not know is left to the caller.
+    EXPECT_EQ(parser.errorCount(), 1);
 
     std::ostringstream os;
     parser.print(os);
@@ -212,6 +217,7 @@ TEST_F(CmdLineParserTest, SecondMapSeesOnlyWhatTheFirstLeft)
     EXPECT_EQ(parser.remainingArgs(), (Args{"extra"}));
     EXPECT_EQ(parser.positionalArgs(), (Names{"extra"}));
     EXPECT_EQ(parser.parsedOptionNames(), (Names{"verbose", "port"}));
+    EXPECT_EQ(parser.errorCount(), 0);
 }
 
 TEST_F(CmdLineParserTest, EmptyArgumentListParsesToTrue)

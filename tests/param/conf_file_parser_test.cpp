@@ -55,17 +55,19 @@ protected:
             ("use_eye", "", &M_use_eye)("debug", "", BoolSwitch(&M_debug));
     }
 
-    // Parses the text as a file and returns what went to the error stream.
+    // Parses the text as a file and returns what went to the error stream;
+    // M_ok holds what parse returned.
     std::string parseText(const std::string& text, const std::string& separators = ":=",
                           const std::string& group = "")
     {
         const TempFile file(text);
         ConfFileParser parser(file.path(), separators, group);
         CaptureStderr();
-        EXPECT_TRUE(parser.parse(M_map));
+        M_ok = parser.parse(M_map);
         return GetCapturedStderr();
     }
 
+    bool M_ok = false;
     int M_port = 6000;
     std::string M_team_name = "team";
     bool M_use_eye = true;
@@ -84,6 +86,7 @@ TEST_F(ConfFileParserTest, ReadsNamesAndValuesAndReportsRefusedLines)
         "port:=6002\n");
     EXPECT_EQ(err, std::string(CAST_ERROR) + "  [=6002]\n"
                    "***ERROR*** ConfFileParser. Parse error at line 6 name=[port] value=[=6002]\n");
+    EXPECT_FALSE(M_ok);
     EXPECT_EQ(M_port, 6001);
     EXPECT_EQ(M_team_name, "my_team");
 }
@@ -100,6 +103,7 @@ TEST_F(ConfFileParserTest, CountsBlankAndCommentLines)
     EXPECT_NE(err.find("***ERROR*** ConfFileParser. Parse error at line 5 name=[use_eye] value=[maybe]\n"),
               std::string::npos)
         << err;
+    EXPECT_FALSE(M_ok);
     EXPECT_TRUE(M_use_eye);
 }
 
@@ -109,35 +113,50 @@ TEST_F(ConfFileParserTest, ReplacesOnlyTheFirstSeparator)
         const char* line;
         const char* separators;
         const char* expected_team;
+        const char* err;
     };
     const Row rows[] = {
-        {"team_name=a=b\n", ":=", "a=b"},
-        {"team_name:a:b\n", ":=", "a:b"},
-        {"team_name\ta\n", ":=", "a"},
-        {"   team_name    spaced   \n", ":=", "spaced"},
-        {"team_name=x\n", "", "team"},  // no separators: "team_name=x" is not a known name
-        {"team_name#x\n", "#", "x"},
-        {"team_name z\r\n", ":=", "z"},
-        {"team_name last", ":=", "last"},  // no line end at the end of the file
+        {"team_name=a=b\n", ":=", "a=b", ""},
+        {"team_name:a:b\n", ":=", "a:b", ""},
+        {"team_name\ta\n", ":=", "a", ""},
+        {"   team_name    spaced   \n", ":=", "spaced", ""},
+        // No separators: "team_name=x" is not a known name.
+        {"team_name=x\n", "", "team",
+         "***ERROR*** ConfFileParser. Unknown name at line 1 name=[team_name=x] (did you mean team_name?)\n"},
+        {"team_name#x\n", "#", "x", ""},
+        {"team_name z\r\n", ":=", "z", ""},
+        {"team_name last", ":=", "last", ""},  // no line end at the end of the file
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
         M_team_name = "team";
-        EXPECT_EQ(parseText(row.line, row.separators), "");
+        EXPECT_EQ(parseText(row.line, row.separators), row.err);
+        EXPECT_EQ(M_ok, std::string(row.err).empty());
         EXPECT_EQ(M_team_name, row.expected_team);
     }
 }
 
-TEST_F(ConfFileParserTest, IgnoresUnknownAndEmptyNamesSilently)
+// A misspelt name is a mistake like a refused value: reported with its line
+// (and the name it most likely meant), the rest of the file still read.
+TEST_F(ConfFileParserTest, ReportsUnknownNamesWithTheirLine)
 {
     EXPECT_EQ(parseText("unknown 5\n"
                         "=\n"
                         ":5\n"
                         "Port 7\n"
                         "p 8\n"
-                        "--port 9\n"),
-              "");
+                        "--port 9\n"
+                        "tem_name x\n"
+                        "team_name y\n"),
+              "***ERROR*** ConfFileParser. Unknown name at line 1 name=[unknown]\n"
+              "***ERROR*** ConfFileParser. Unknown name at line 3 name=[5]\n"
+              "***ERROR*** ConfFileParser. Unknown name at line 4 name=[Port] (did you mean port?)\n"
+              "***ERROR*** ConfFileParser. Unknown name at line 5 name=[p]\n"
+              "***ERROR*** ConfFileParser. Unknown name at line 6 name=[--port] (did you mean port?)\n"
+              "***ERROR*** ConfFileParser. Unknown name at line 7 name=[tem_name] (did you mean team_name?)\n");
+    EXPECT_FALSE(M_ok);
     EXPECT_EQ(M_port, 6000);
+    EXPECT_EQ(M_team_name, "y");
 }
 
 TEST_F(ConfFileParserTest, MissingValueSetsASwitchAndIsRefusedByOthers)
@@ -153,6 +172,7 @@ TEST_F(ConfFileParserTest, MissingValueSetsASwitchAndIsRefusedByOthers)
               "***ERROR*** ConfFileParser. Parse error at line 2 name=[use_eye] value=[]\n" +
               std::string(CAST_ERROR) + "  []\n"
               "***ERROR*** ConfFileParser. Parse error at line 3 name=[port] value=[]\n");
+    EXPECT_FALSE(M_ok);
     EXPECT_EQ(M_port, 6000);
 }
 
@@ -171,6 +191,7 @@ TEST_F(ConfFileParserTest, ReadsOnlyLinesOfItsGroup)
         long_group + "::debug\n",
         ":=", "coach");
     EXPECT_EQ(err, "");
+    EXPECT_TRUE(M_ok);
     EXPECT_EQ(M_port, 6001);
     EXPECT_EQ(M_team_name, "grouped");
     EXPECT_FALSE(M_use_eye);
@@ -194,7 +215,8 @@ TEST_F(ConfFileParserTest, SurvivesAVeryLongLine)
 {
     const std::string err = parseText(std::string(1 << 20, 'x') + " 1\nport 6003\n" +
                                       "team_name " + std::string(100000, 'y') + "\n");
-    EXPECT_EQ(err, "");
+    // The unknown name is shown cut short.
+    EXPECT_EQ(err, "***ERROR*** ConfFileParser. Unknown name at line 1 name=[" + std::string(64, 'x') + "...]\n");
     EXPECT_EQ(M_port, 6003);
     EXPECT_EQ(M_team_name.size(), 100000u);
 }
@@ -216,7 +238,7 @@ TEST_F(ConfFileParserTest, ReportsAReadThatStopsBeforeTheEnd)
     // A directory opens as a stream but cannot be read.
     ConfFileParser parser("/tmp", ":=", "");
     CaptureStderr();
-    EXPECT_TRUE(parser.parse(M_map));
+    EXPECT_FALSE(parser.parse(M_map));
     EXPECT_EQ(GetCapturedStderr(),
               "***ERROR*** ConfFileParser. Parser did not reach the end of file. [/tmp]\n");
 }

@@ -156,6 +156,32 @@ TEST(ParamMap, ShortAndLongNamesLiveInSeparateSpaces)
     EXPECT_EQ(map.findShortName("a")->longName(), "c");
 }
 
+
+TEST(ParamMap, SuggestsTheNameThatAMisspellingMeant)
+{
+    int n = 0;
+    ParamMap map;
+    map.registrar()("team_name", "t", &n)("port", "p", &n)("host", "h", &n)("coach-config", "", &n)
+        ("server_wait_seconds", "", &n);
+    const std::string too_long(100, 'p');
+    struct Row {
+        const char* given;
+        const char* suggested;
+    };
+    const Row rows[] = {
+        {"teamname", "team_name"},           {"Team-Name", "team_name"},
+        {"tem_name", "team_name"},           {"team_nmae", "team_name"},
+        {"coach_config", "coach-config"},    {"server_wait_second", "server_wait_seconds"},
+        {"prot", ""},                        {"post", "port"},
+        {"p", ""},                           {"x", ""},
+        {"teamnameandmore", ""},             {"", ""},
+        {too_long.c_str(), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.given);
+        EXPECT_EQ(map.suggestLongName(row.given), row.suggested);
+    }
+}
 // ---------------------------------------------------------------- conversion
 
 TEST(ParamGeneric, IntTakesOnlyWholeNumbers)

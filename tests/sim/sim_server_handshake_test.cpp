@@ -94,6 +94,66 @@ TEST(SimServer, RefusesBadInitsAndTheFirstInitWhenAsked)
     EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
 }
 
+// The other ports of the real server, for a coach pointed at the wrong one:
+// the players' port takes the init for a new player and answers from his
+// own port until he says goodbye; the trainer's port (not in coach mode)
+// refuses; a refusal word and lost inits as asked.
+TEST(SimServer, AnswersAsTheOtherPortsAndRefusesOrLosesInitsWhenAsked)
+{
+    {
+        SCOPED_TRACE("players' port");
+        ScratchDir dir;
+        SimProcess sim(dir);
+        const int port = startSim(sim, dir, SHORT_GAME, {"--answer-as", "player", "--record-replies"});
+        ASSERT_NE(port, 0);
+        TinyCoach coach;
+        coach.send("(init Quenda_base (version 14))", port);
+        Datagram d;
+        ASSERT_TRUE(coach.receive(&d));
+        EXPECT_EQ(d.text, "(init l 1 before_kick_off)");
+        EXPECT_NE(d.from_port, port);
+        const int player_port = d.from_port;
+        ASSERT_TRUE(coach.receive(&d));
+        EXPECT_EQ(d.text.rfind("(server_param ", 0), 0u);
+        coach.send("(bye)", player_port);
+        EXPECT_EQ(sim.waitExit(5000), 0) << sim.stderrText();
+        EXPECT_NE(sim.stdoutText().find("sim_server: player 1 said (bye)"), std::string::npos);
+        const std::vector<std::string> transcript = readLines(dir.file("transcript.txt"));
+        ASSERT_GE(transcript.size(), 3u);
+        EXPECT_EQ(transcript[1], "0 r (init l 1 before_kick_off)");
+        EXPECT_EQ(transcript.back(), "0 p (bye)");
+    }
+    const struct {
+        std::vector<std::string> options;
+        std::vector<const char*> replies;  // to the inits in turn; nullptr: none
+    } rows[] = {
+        {{"--answer-as", "trainer"},
+         {"(error connected_offline_coach_without_coach_mode)", "(error connected_offline_coach_without_coach_mode)"}},
+        {{"--init-error", "connection_failed"}, {"(error connection_failed)", "(init l ok)"}},
+        {{"--lose-inits", "2"}, {nullptr, nullptr, "(init l ok)"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.front());
+        ScratchDir dir;
+        SimProcess sim(dir);
+        const int port = startSim(sim, dir, SHORT_GAME, row.options);
+        ASSERT_NE(port, 0);
+        TinyCoach coach;
+        for (const char* reply : row.replies) {
+            coach.send("(init Quenda_base (version 14))", port);
+            Datagram d;
+            if (reply == nullptr) {
+                EXPECT_FALSE(coach.receive(&d, 300)) << d.text;
+                continue;
+            }
+            ASSERT_TRUE(coach.receive(&d));
+            EXPECT_EQ(d.text, reply);
+            if (d.text == "(init l ok)") coach.send("(bye)", d.from_port);
+        }
+        EXPECT_EQ(sim.waitExit(6000), 0) << sim.stderrText();
+    }
+}
+
 // Like the real server, the coach is refused until a player of its team has
 // connected; it may try again as often as it likes.
 TEST(SimServer, RefusesTheCoachUntilItsTeamConnects)
@@ -237,10 +297,10 @@ TEST(SimServer, RejectsBadOptions)
 {
     const std::vector<std::vector<std::string>> rows = {
         {"--port", "70000"},        {"--side", "x"},        {"--mode=fast"},         {"--bogus", "1"},
-        {"--port"},                 {"--init-error", "other"}, {"--step-ms", "0"},   {"positional"},
+        {"--port"},                 {"--init-error", "Other"}, {"--step-ms", "0"},   {"positional"},
         {"--team-connect-ms", "soon"}, {"--team-connect-ms", "-5"}, {"--seed", "-1"}, {"--seed", "4294967296"},
         {"--param", "pt_max"},      {"--param", "=1"},      {"--param", "no_such_param=1"}, {"--param", "pt_max=x"},
-        {"--param", "synch_mode=0"},
+        {"--param", "synch_mode=0"}, {"--answer-as", "monitor"}, {"--lose-inits", "-1"},
     };
     for (const std::vector<std::string>& args : rows) {
         SCOPED_TRACE(args.front());

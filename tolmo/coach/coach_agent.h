@@ -13,6 +13,7 @@
 
 #include "tolmo/coach/coach_config.h"
 #include "tolmo/coach/coach_debug_client.h"
+#include "tolmo/coach/coach_summary.h"
 #include "tolmo/coach/global_world_model.h"
 #include "tolmo/network/soccer_agent.h"
 
@@ -21,6 +22,7 @@ namespace tolmo {
 class CoachAudioSensor;
 class CoachCommand;
 class GlobalVisualSensor;
+class ParamMap;
 class SayMessageParser;
 class TeamGraphic;
 
@@ -40,15 +42,23 @@ public:
     CoachAgent& operator=(const CoachAgent&) = delete;
 
     // Sends "(bye)", once, if the server is alive or has accepted the coach
-    // (whatever then ended the run), then prints the finish line.
+    // (whatever then ended the run); prints the run's summary (once, when
+    // the coach got to play), then the finish line.
     void finalize();
 
-    // The program's exit status after the run: 0 when the coach got to play
-    // (the server accepted its init, or the log to replay was opened) and
-    // every file that the options asked for was opened; 1 otherwise (the
-    // start failed, the init was refused or never answered, the team never
-    // came, or a log file could not be opened).
+    // The program's exit status after the run, or after init() returned
+    // false: 0 when the help was asked for, or when the coach got to play
+    // (the server accepted its init, or the log to replay was opened), the
+    // server did not fall silent before the end of the game, and every file
+    // that the options asked for was opened; 1 otherwise (options refused,
+    // the start failed, the init was refused, never answered or answered by
+    // another port, the team never came, the server went away during the
+    // game, or a log file could not be opened).
     int exitStatus() const;
+
+    // What the run has done so far: the figures of the summary that
+    // finalize() prints.
+    CoachSummary summary() const;
 
     const CoachConfig& config() const { return M_config; }
     // The coach's clock: the time of the latest server message.
@@ -97,7 +107,18 @@ public:
     void setAudioMemory(std::shared_ptr<AudioMemory> memory);
 
 protected:
+    // Reads the options: the system options (help, coach-config), the
+    // configuration file, then the command line. Any mistake (an unknown
+    // option or name, a value an option refuses, a file that cannot be
+    // read, a value CoachConfig::check refuses, a log_dir that cannot be
+    // written) is reported with its line and stops the start: false,
+    // before anything is sent. So does --help, after printing the help
+    // (exitStatus() is then 0).
     bool initImpl(CmdLineParser& cmd_parser) override;
+    // A concrete coach registers its own options here, beside the coach's:
+    // they are read from the file and the command line with them and
+    // listed in the help. The map's entries must outlive initImpl only.
+    virtual void addOptions(ParamMap& /*coach_options*/) {}
     bool handleStart() override;
     bool handleStartOffline() override;
     void handleMessage() override;

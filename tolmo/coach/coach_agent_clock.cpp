@@ -107,6 +107,11 @@ void CoachAgent::handleMessage()
     while (client()->recvMessage() > 0) {
         parse(client()->message());
         ++count;
+        // An answer that ended the run before the acceptance (a refusal,
+        // another port's reply): what came with it is not the coach's.
+        if (!M_impl->M_played && !client()->isServerAlive()) {
+            return;
+        }
     }
     const GameTime& now = M_impl->M_current_time;
     // The cycles that the batch passed over without a decision: those
@@ -142,15 +147,21 @@ void CoachAgent::handleTimeout(int timeout_count, int waited_msec)
         std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
         return;
     }
-    if (M_impl->M_waiting_for_team && !M_impl->waitForTeam(timeout_count, waited_msec)) {
-        return;  // gave up
+    if (!M_impl->M_played) {
+        // Nothing to decide before the server has accepted the coach.
+        M_impl->waitForAcceptance(timeout_count, waited_msec);
+        return;
     }
 
     const long wait_msec = static_cast<long>(M_config.serverWaitSeconds()) * 1000L;
     if (waited_msec > wait_msec) {
         if (M_config.useEye() || waited_msec > wait_msec * 2) {
-            std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
-                      << " seconds. server down??" << std::endl;
+            // A game that did not end is no success.
+            std::cerr << M_config.teamName() << " coach: " << M_impl->M_current_time
+                      << " ***ERROR*** the server went away before the end of the game: nothing heard for "
+                      << waited_msec / 1000 << " s; last cycle " << M_impl->M_current_time.cycle()
+                      << ". server down??" << std::endl;
+            M_impl->M_server_lost = true;
             client()->setServerAlive(false);
             return;
         }
@@ -185,6 +196,12 @@ void CoachAgent::Impl::decide()
     world().updateJustBeforeDecision(M_current_time);
     const bool decided = M_current_time != M_last_decision_time;
     if (decided) {
+        // Cycles the clock skipped since the last decision went undecided.
+        const long last = M_last_decision_time.cycle();
+        const long now = M_current_time.cycle();
+        if (last >= 0 && now > last + 1) {
+            M_cycles_missed += now - last - 1;
+        }
         M_agent.actionImpl();
         M_last_decision_time = M_current_time;
     }

@@ -48,7 +48,11 @@ bool CoachAgent::doChangePlayerType(int unum, int type)
                   << "(doChangePlayerType) Illegal player type = " << type << std::endl;
         return false;
     }
-    return sendCommand(CoachChangePlayerTypeCommand(unum, type));
+    if (!sendCommand(CoachChangePlayerTypeCommand(unum, type))) {
+        return false;
+    }
+    M_impl->noteTypeChangeSent(unum, type);
+    return true;
 }
 
 bool CoachAgent::doChangePlayerTypes(const std::vector<std::pair<int, int>>& types)
@@ -79,7 +83,11 @@ bool CoachAgent::doSayFreeform(const std::string& msg)
         }
         // Counted before the send: a failed send still uses up one message.
         M_worldmodel.incFreeformSendCount();
-        return sendCommand(CoachSayCommand(msg));
+        if (!sendCommand(CoachSayCommand(msg))) {
+            return false;
+        }
+        ++M_impl->M_freeform_sent;
+        return true;
     }
 
     if (!M_worldmodel.canSendFreeform()) {
@@ -88,7 +96,11 @@ bool CoachAgent::doSayFreeform(const std::string& msg)
     }
     M_worldmodel.incFreeformSendCount();
     const std::string text = "(say (freeform \"" + msg + "\"))";
-    return client() && client()->sendMessage(text.c_str()) > 0;
+    if (!client() || client()->sendMessage(text.c_str()) <= 0) {
+        return false;
+    }
+    ++M_impl->M_freeform_sent;
+    return true;
 }
 
 bool CoachAgent::doTeamGraphic(int x, int y, const TeamGraphic& graphic)

@@ -217,6 +217,10 @@ void CoachAgent::Impl::analyzeChangePlayerType(const char* msg)
     int unum = -1;
     int type = -1;
     if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
+        // Printed beside the decision that asked for it; the change itself
+        // comes as "(change_player_type U T)".
+        printReceivedOK(msg);
+        noteTypeChangeAccepted(unum, type);
         return;
     }
     if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
@@ -254,8 +258,10 @@ void CoachAgent::Impl::analyzeOK(const char* msg)
     printReceivedOK(msg);
 }
 
-void CoachAgent::Impl::analyzeOKSay(const char*)
+void CoachAgent::Impl::analyzeOKSay(const char* msg)
 {
+    printReceivedOK(msg);
+    ++M_freeform_accepted;
 }
 
 void CoachAgent::Impl::analyzeOKLook(const char*)

@@ -5,7 +5,10 @@
 //   coach_agent_dispatch.cpp  the prefix tables and every message analyzer
 //   coach_agent_clock.cpp     the clock, messages and time-outs, decisions
 //   coach_agent_commands.cpp  command checks and sending
-//   coach_agent_team_wait.cpp waiting for the team's first player
+//   coach_agent_acceptance.cpp waiting for the server's acceptance: no
+//                             answer, the team's first player, refusals and
+//                             the answers of the wrong port
+//   coach_agent_summary.cpp   what the run did, for its summary
 // Nothing outside these files includes this header.
 #ifndef TOLMO_COACH_COACH_AGENT_IMPL_H
 #define TOLMO_COACH_COACH_AGENT_IMPL_H
@@ -16,9 +19,11 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tolmo/coach/coach_agent.h"
 #include "tolmo/coach/coach_audio_sensor.h"
+#include "tolmo/coach/coach_summary.h"
 #include "tolmo/coach/global_visual_sensor.h"
 #include "tolmo/common/game_mode.h"
 #include "tolmo/common/game_time.h"
@@ -72,22 +77,54 @@ public:
 
     // How the run went: the coach got to play (the server accepted the
     // init, or the log to replay was opened), and no file that the options
-    // asked for failed to open.
+    // asked for failed to open. Written by coach_agent_startup.cpp.
     bool M_played = false;
     bool M_file_failed = false;
     // The server accepted the init, and the coach said goodbye: from the
     // acceptance on every end of the run says it, once.
     bool M_accepted = false;
     bool M_bye_sent = false;
+    // The options asked for the help, which was printed: no failure.
+    bool M_help_shown = false;
+    // The server fell silent after it had accepted the coach and before the
+    // end of the game (coach_agent_clock.cpp).
+    bool M_server_lost = false;
+    // Put before the team name in every log name: the start's date and time
+    // with log_dated, empty otherwise. Fixed with the options.
+    std::string M_log_stamp;
+    // Init commands sent.
+    int M_inits_sent = 0;
 
     // The server refused the init with "(error no_such_team)" and has
     // accepted none yet: the init is sent again until a player of the team
     // has connected.
     bool M_waiting_for_team = false;
     // Silence summed over the time-outs since the first refusal, and the
-    // waited time of the last time-out.
+    // waited time of the last time-out (also before any answer).
     long long M_team_wait_msec = 0;
     long M_last_waited_msec = 0;
+
+    // --- what the run did, for its summary (coach_agent_summary.cpp; the
+    // commands and acknowledgements that feed it are counted where they
+    // are sent and read)
+
+    // The change_player_type commands sent, before the kick-off (cycle 0)
+    // and after it, at most MAX_LISTED_TYPE_CHANGES of each.
+    static constexpr std::size_t MAX_LISTED_TYPE_CHANGES = 64;
+    std::vector<CoachSummary::TypeChange> M_types_given;
+    std::vector<CoachSummary::TypeChange> M_substitutions;
+    long M_type_changes_not_listed = 0;
+    long M_freeform_sent = 0;
+    long M_freeform_accepted = 0;
+    // Cycles without a decision between the first decision and the last.
+    long M_cycles_missed = 0;
+    // The log files opened, by what they are.
+    std::vector<CoachSummary::LogFile> M_logs;
+    bool M_summary_printed = false;
+
+    // A change_player_type command was sent / acknowledged.
+    void noteTypeChangeSent(int unum, int type);
+    void noteTypeChangeAccepted(int unum, int type);
 
     // --- the owner's parts
 
@@ -116,6 +153,12 @@ public:
 
     // --- start-up and finish (coach_agent_startup.cpp)
 
+    // The path of a log file in log_dir: the date stamp, if any, the team
+    // name, "-coach" and the extension.
+    std::string logPath(const std::string& ext) const;
+    // Notes a log file opened for the summary (replacing one of the same
+    // kind).
+    void noteLog(const char* what, const std::string& path);
     void setDebugFlags();
     void sendInitCommand();
     void analyzeInit(const char* msg);
@@ -129,14 +172,29 @@ public:
     // accepted the coach whatever the client's state; then not alive.
     void sendByeCommand();
 
-    // --- waiting for the team (coach_agent_team_wait.cpp)
+    // --- waiting for the acceptance (coach_agent_acceptance.cpp)
 
-    // True when msg is the server's refusal for a team without players,
-    // before any init was accepted online: it is then handled here.
+    // "HOST port PORT" of the options.
+    std::ostream& serverAddress(std::ostream& os) const;
+    // The line for an answer of another port than the online coach's.
+    void reportWrongPort(const char* whose, const char* msg) const;
+    // True when msg, an "(init" text that is no acceptance, is the answer
+    // of the players' or the trainer's port, before any init was accepted
+    // online: it is reported (a player is said goodbye) and the run ends.
+    bool analyzeWrongPortInit(const char* msg);
+    // True when msg, an "(error" text, refuses the init (before any was
+    // accepted online): "no_such_team" starts the wait for the team, any
+    // other refusal is named and ends the run.
+    bool analyzeInitRefusal(const char* msg);
+    // True when msg is the server's refusal for a team without players: the
+    // wait for the team begins (or goes on).
     bool analyzeNoSuchTeam(const char* msg);
-    // Called at each time-out while waiting: sends the init again about
-    // once a second, and gives up (false, the run ends) after
-    // TEAM_WAIT_FACTOR x server_wait_seconds.
+    // Called at each time-out before the acceptance: sends the init again
+    // about once a second of silence, and ends the run (false) when
+    // server_wait_seconds have passed without any answer, or the team did
+    // not come in TEAM_WAIT_FACTOR x server_wait_seconds.
+    bool waitForAcceptance(int timeout_count, int waited_msec);
+    // The part of it while the server refuses for want of the team.
     bool waitForTeam(int timeout_count, int waited_msec);
 
     // --- the clock (coach_agent_clock.cpp)
@@ -198,11 +256,11 @@ public:
     void analyzeServerParam(const char* msg);
     void analyzePlayerParam(const char* msg);
     void analyzePlayerType(const char* msg);
-    // "(error": printed, except while waiting for the team and for the
-    // refusal of a team graphic tile.
+    // "(error": a refusal of the init, the refusal of a team graphic tile,
+    // or printed.
     void analyzeError(const char* msg)
     {
-        if (!analyzeNoSuchTeam(msg) && !analyzeTeamGraphicRefusal(msg)) printReceived(msg);
+        if (!analyzeInitRefusal(msg) && !analyzeTeamGraphicRefusal(msg)) printReceived(msg);
     }
     // "(warning": printed, except for the refusal of a team graphic tile.
     void analyzeWarning(const char* msg)

@@ -162,20 +162,51 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
     if (text.empty()) {
         return;
     }
+    const bool known_sender = 1 <= message.M_unum && message.M_unum <= 11;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char* item = text.c_str() + pos;
-        SayMessageParser* parser = M_parser_by_header[static_cast<unsigned char>(*item)];
+        const unsigned char header = static_cast<unsigned char>(*item);
+        SayMessageParser* parser = M_parser_by_header[header];
         if (parser == nullptr) {
+            ++M_item_counts.unknown;
             dlog.addText(Logger::SENSOR, "CoachAudioSensor: unsupported message [%s] in [%s]",
                          item, text.c_str());
             return;
         }
-        const int len = parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
+        // Past the first few errors of a kind the parser's lines are held
+        // back.
+        const int len = M_item_counts.refused[header] < PRINTED_ERRORS_PER_KIND
+            ? parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time)
+            : parseQuietly(*parser, message, item);
         if (len <= 0) {
+            if (len < 0) noteRefusedItem(header);
             return;
         }
+        if (known_sender) {
+            ++M_item_counts.heard[header][static_cast<std::size_t>(message.M_unum - 1)];
+        }
         pos += static_cast<std::size_t>(len);
+    }
+}
+
+int CoachAudioSensor::parseQuietly(SayMessageParser& parser, const HearMessage& message, const char* item) const
+{
+    // The error stream is set bad around the call: a parser prints nothing
+    // for a good item, and nothing reaches the stream for a bad one.
+    const std::ios::iostate state = std::cerr.rdstate();
+    std::cerr.setstate(std::ios::badbit);
+    const int len = parser.parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
+    std::cerr.clear(state);
+    return len;
+}
+
+void CoachAudioSensor::noteRefusedItem(unsigned char header)
+{
+    if (++M_item_counts.refused[header] == PRINTED_ERRORS_PER_KIND) {
+        std::cerr << M_teammate_message_time << " CoachAudioSensor: " << PRINTED_ERRORS_PER_KIND
+                  << " say items of kind '" << static_cast<char>(header)
+                  << "' refused; later ones are counted, not printed (see the summary at the end)" << std::endl;
     }
 }
 

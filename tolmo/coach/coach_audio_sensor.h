@@ -34,6 +34,21 @@ public:
     // stoppage).
     static constexpr std::size_t MAX_TEAMMATE_MESSAGES = 64;
 
+    // How many error lines of one item kind are printed; the items of that
+    // kind refused later are counted only (a team whose players say in
+    // another format would otherwise get a line for every item).
+    static constexpr long PRINTED_ERRORS_PER_KIND = 3;
+
+    // Our players' say items, by header character (as an unsigned char):
+    // decoded, by sender (entry 0 is player 1); refused by their parser;
+    // and those whose header no parser takes (the rest of their text is
+    // skipped).
+    struct ItemCounts {
+        std::array<std::array<long, 11>, 256> heard{};
+        std::array<long, 256> refused{};
+        long unknown = 0;
+    };
+
     CoachAudioSensor() = default;
 
     // Only messages of this team are decoded. Stored with double quotes, as
@@ -58,10 +73,17 @@ public:
     const std::vector<HearMessage>& teammateMessages() const { return M_teammate_messages; }
     const GameTime& trainerMessageTime() const { return M_trainer_message_time; }
     const std::string& trainerMessage() const { return M_trainer_message; }
+    const ItemCounts& itemCounts() const { return M_item_counts; }
 
 private:
     // A sender's team is read as a word of at most this many characters.
     static constexpr std::size_t MAX_TEAM_WORD = 31;
+
+    // Counts a refused item of the kind; at the PRINTED_ERRORS_PER_KIND-th
+    // says that later ones are only counted.
+    void noteRefusedItem(unsigned char header);
+    // The parser's parse() with its error lines held back.
+    int parseQuietly(SayMessageParser& parser, const HearMessage& message, const char* item) const;
 
     std::string M_team_name;
     // M_team_name when it can be read as one word, matched whole; empty
@@ -74,6 +96,7 @@ private:
     std::vector<HearMessage> M_teammate_messages;
     GameTime M_trainer_message_time;
     std::string M_trainer_message;
+    ItemCounts M_item_counts;
 };
 
 }  // namespace tolmo

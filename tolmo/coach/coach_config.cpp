@@ -1,9 +1,41 @@
 #include "tolmo/coach/coach_config.h"
 
+#include <iostream>
+
 #include "tolmo/common/logger.h"
 #include "tolmo/param/param_map.h"
 
 namespace tolmo {
+
+namespace {
+
+// Prints the refusal of one value: "***ERROR*** coach: NAME VALUE WHY".
+template <typename T>
+bool refuse(const char* name, const T& value, const char* why)
+{
+    std::cerr << "***ERROR*** coach: " << name << ' ' << value << ' ' << why << std::endl;
+    return false;
+}
+
+// A character the server takes in a team or coach name: its scan set runs
+// from '+' to '_' and over the lower-case letters.
+bool isNameCharacter(char c)
+{
+    return ('+' <= c && c <= '_') || ('a' <= c && c <= 'z');
+}
+
+}  // namespace
+
+bool CoachConfig::isValidTeamName(const std::string& name, std::size_t max_length)
+{
+    if (name.empty() || name.size() > max_length) {
+        return false;
+    }
+    for (char c : name) {
+        if (!isNameCharacter(c)) return false;
+    }
+    return true;
+}
 
 CoachConfig::CoachConfig()
 {
@@ -27,17 +59,22 @@ void CoachConfig::setDefaultParam()
     M_use_advise = true;
     M_use_freeform = true;
     M_use_hetero = true;
+    M_tired_recovery_margin = 0.002;
+    M_tired_window_cycles = 500;
     M_use_team_graphic = false;
     M_team_graphic_file = "";
     M_max_team_graphic_per_cycle = 32;
     M_debug = false;
     M_log_dir = "/tmp";
+    M_log_dated = false;
+    M_log_date_format = "%Y%m%d%H%M%S-";
     M_debug_server_connect = false;
     M_debug_server_logging = false;
     M_debug_server_host = "localhost";
     M_debug_server_port = 6032;
     M_offline_logging = false;
     M_offline_log_ext = ".ocl";
+    M_offline_log_file = "";
     M_offline_client_mode = false;
     M_debug_log_ext = ".log";
 
@@ -67,56 +104,130 @@ void CoachConfig::setDefaultParam()
 
 void CoachConfig::createParamMap(ParamMap& param_map)
 {
+    constexpr const char* CATEGORY = "a category of the debug log";
     param_map.registrar()
-        ("team_name", "t", &M_team_name, "")
-        ("version", "v", &M_version, "")
-        ("coach_name", "", &M_coach_name, "")
-        ("use_coach_name", "", &M_use_coach_name, "")
-        ("interval_msec", "", &M_interval_msec, "")
-        ("server_wait_seconds", "", &M_server_wait_seconds, "")
-        ("host", "h", &M_host, "")
-        ("port", "p", &M_port, "")
-        ("compression", "", &M_compression, "")
-        ("use_eye", "", &M_use_eye, "")
-        ("hear_say", "", &M_hear_say, "")
-        ("analyze_player_type", "", &M_analyze_player_type, "")
-        ("use_advise", "", &M_use_advise, "")
-        ("use_freeform", "", &M_use_freeform, "")
-        ("use_hetero", "", &M_use_hetero, "")
-        ("use_team_graphic", "", &M_use_team_graphic, "")
-        ("team_graphic_file", "", &M_team_graphic_file, "")
-        ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle, "")
-        ("debug", "", BoolSwitch(&M_debug), "")
-        ("log_dir", "", &M_log_dir, "")
-        ("debug_server_connect", "", BoolSwitch(&M_debug_server_connect), "")
-        ("debug_server_logging", "", BoolSwitch(&M_debug_server_logging), "")
-        ("debug_server_host", "", &M_debug_server_host, "")
-        ("debug_server_port", "", &M_debug_server_port, "")
-        ("offline_logging", "", BoolSwitch(&M_offline_logging), "")
-        ("offline_log_ext", "", &M_offline_log_ext, "")
-        ("offline_client_mode", "", BoolSwitch(&M_offline_client_mode), "")
-        ("debug_log_ext", "", &M_debug_log_ext, "")
-        ("debug_system", "", BoolSwitch(&M_debug_system), "")
-        ("debug_sensor", "", BoolSwitch(&M_debug_sensor), "")
-        ("debug_world", "", BoolSwitch(&M_debug_world), "")
-        ("debug_action", "", BoolSwitch(&M_debug_action), "")
-        ("debug_intercept", "", BoolSwitch(&M_debug_intercept), "")
-        ("debug_kick", "", BoolSwitch(&M_debug_kick), "")
-        ("debug_hold", "", BoolSwitch(&M_debug_hold), "")
-        ("debug_dribble", "", BoolSwitch(&M_debug_dribble), "")
-        ("debug_pass", "", BoolSwitch(&M_debug_pass), "")
-        ("debug_cross", "", BoolSwitch(&M_debug_cross), "")
-        ("debug_shoot", "", BoolSwitch(&M_debug_shoot), "")
-        ("debug_clear", "", BoolSwitch(&M_debug_clear), "")
-        ("debug_block", "", BoolSwitch(&M_debug_block), "")
-        ("debug_mark", "", BoolSwitch(&M_debug_mark), "")
-        ("debug_positioning", "", BoolSwitch(&M_debug_positioning), "")
-        ("debug_role", "", BoolSwitch(&M_debug_role), "")
-        ("debug_plan", "", BoolSwitch(&M_debug_plan), "")
-        ("debug_team", "", BoolSwitch(&M_debug_team), "")
-        ("debug_communication", "", BoolSwitch(&M_debug_communication), "")
-        ("debug_analyzer", "", BoolSwitch(&M_debug_analyzer), "")
-        ("debug_action_chain", "", BoolSwitch(&M_debug_action_chain), "");
+        ("team_name", "t", &M_team_name, "our team's name, as the players give it (1 to 15 characters)")
+        ("version", "v", &M_version, "protocol version, 1 <= version < 15")
+        ("coach_name", "", &M_coach_name, "coach name sent with the init command (use_coach_name)")
+        ("use_coach_name", "", &M_use_coach_name, "send coach_name with the init command")
+        ("interval_msec", "", &M_interval_msec, "wait time-out of the client loop in ms (10 or more)")
+        ("server_wait_seconds", "", &M_server_wait_seconds,
+         "seconds without an answer after which the server counts as gone (1 or more)")
+        ("host", "h", &M_host, "the server's host")
+        ("port", "p", &M_port, "the server's online coach port (6002; 6000 is the players', 6001 the trainer's)")
+        ("compression", "", &M_compression, "zlib compression level 1 to 9; 0 or -1: none")
+        ("use_eye", "", &M_use_eye, "ask for the global view every cycle")
+        ("hear_say", "", &M_hear_say, "decode our players' say messages")
+        ("analyze_player_type", "", &M_analyze_player_type,
+         "work out the opponents' player types after their substitutions and tell our players (use_freeform)")
+        ("use_advise", "", &M_use_advise,
+         "no effect: nothing uses it (read so that older configuration files still work)")
+        ("use_freeform", "", &M_use_freeform, "tell our players the opponents' types in free-form messages")
+        ("use_hetero", "", &M_use_hetero,
+         "give our players heterogeneous types before kick-off and replace tired players later; off: no type "
+         "change at all")
+        ("tired_recovery_margin", "", &M_tired_recovery_margin,
+         "a teammate is tired when his last heard recovery is below the server's recover_init minus this "
+         "(0 to 1)")
+        ("tired_window_cycles", "", &M_tired_window_cycles,
+         "tired teammates are replaced from this many cycles before the end of normal time on (0 or more)")
+        ("use_team_graphic", "", &M_use_team_graphic, "send the team graphic before kick-off")
+        ("team_graphic_file", "", &M_team_graphic_file, "XPM file of the team graphic; empty: the built-in logo")
+        ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle,
+         "team graphic tiles sent per coach time at most (1 or more)")
+        ("debug", "", BoolSwitch(&M_debug), "write the debug log of the categories below")
+        ("log_dir", "", &M_log_dir, "directory of the log files; it must exist")
+        ("log_dated", "", BoolSwitch(&M_log_dated), "begin the log names with the date and time of the start")
+        ("log_date_format", "", &M_log_date_format, "strftime format of that date")
+        ("debug_server_connect", "", BoolSwitch(&M_debug_server_connect),
+         "send each cycle's drawings to a debug server")
+        ("debug_server_logging", "", BoolSwitch(&M_debug_server_logging),
+         "write each cycle's drawings to the debug-server file (.dcl) in log_dir")
+        ("debug_server_host", "", &M_debug_server_host, "the debug server's host")
+        ("debug_server_port", "", &M_debug_server_port, "the debug server's port (UDP)")
+        ("offline_logging", "", BoolSwitch(&M_offline_logging), "write the offline client log, for a replay")
+        ("offline_log_ext", "", &M_offline_log_ext, "extension of the offline client log")
+        ("offline_log_file", "", &M_offline_log_file,
+         "path of the offline client log to write or to replay; empty: made from log_dir, the team name and "
+         "offline_log_ext")
+        ("offline_client_mode", "", BoolSwitch(&M_offline_client_mode),
+         "replay the offline client log instead of connecting")
+        ("debug_log_ext", "", &M_debug_log_ext, "extension of the debug log")
+        ("debug_system", "", BoolSwitch(&M_debug_system), CATEGORY)
+        ("debug_sensor", "", BoolSwitch(&M_debug_sensor), CATEGORY)
+        ("debug_world", "", BoolSwitch(&M_debug_world), CATEGORY)
+        ("debug_action", "", BoolSwitch(&M_debug_action), CATEGORY)
+        ("debug_intercept", "", BoolSwitch(&M_debug_intercept), CATEGORY)
+        ("debug_kick", "", BoolSwitch(&M_debug_kick), CATEGORY)
+        ("debug_hold", "", BoolSwitch(&M_debug_hold), CATEGORY)
+        ("debug_dribble", "", BoolSwitch(&M_debug_dribble), CATEGORY)
+        ("debug_pass", "", BoolSwitch(&M_debug_pass), CATEGORY)
+        ("debug_cross", "", BoolSwitch(&M_debug_cross), CATEGORY)
+        ("debug_shoot", "", BoolSwitch(&M_debug_shoot), CATEGORY)
+        ("debug_clear", "", BoolSwitch(&M_debug_clear), CATEGORY)
+        ("debug_block", "", BoolSwitch(&M_debug_block), CATEGORY)
+        ("debug_mark", "", BoolSwitch(&M_debug_mark), CATEGORY)
+        ("debug_positioning", "", BoolSwitch(&M_debug_positioning), CATEGORY)
+        ("debug_role", "", BoolSwitch(&M_debug_role), CATEGORY)
+        ("debug_plan", "", BoolSwitch(&M_debug_plan), CATEGORY)
+        ("debug_team", "", BoolSwitch(&M_debug_team), CATEGORY)
+        ("debug_communication", "", BoolSwitch(&M_debug_communication), CATEGORY)
+        ("debug_analyzer", "", BoolSwitch(&M_debug_analyzer), CATEGORY)
+        ("debug_action_chain", "", BoolSwitch(&M_debug_action_chain), CATEGORY);
+}
+
+bool CoachConfig::check() const
+{
+    bool ok = true;
+    if (!isSupportedVersion(M_version)) {
+        std::cerr << "Unsupported client version: " << M_version << std::endl;
+        ok = false;
+    }
+    if (!isValidTeamName(M_team_name)) {
+        ok = refuse("team_name", "[" + M_team_name + "]",
+                    "cannot be sent: the server takes 1 to 15 letters, digits or signs among "
+                    "+ , - . / : ; < = > ? @ [ \\ ] ^ _ (no blank, quote or parenthesis)");
+    }
+    constexpr std::size_t MAX_COACH_NAME = 127;
+    if (M_use_coach_name && !M_coach_name.empty() && !isValidTeamName(M_coach_name, MAX_COACH_NAME)) {
+        ok = refuse("coach_name", "[" + M_coach_name + "]",
+                    "cannot be sent: the server takes 1 to 127 characters of those a team name may have");
+    }
+    // A port outside the range would be wrapped into another one.
+    const struct {
+        const char* name;
+        int value;
+    } ports[] = {
+        {"port", M_port},
+        {"debug_server_port", M_debug_server_port},
+    };
+    for (const auto& port : ports) {
+        if (!isValidPort(port.value)) {
+            std::cerr << "***ERROR*** coach: " << port.name << " " << port.value << " is out of range ("
+                      << MIN_PORT << " to " << MAX_PORT << ")" << std::endl;
+            ok = false;
+        }
+    }
+    // The client loop cannot wait less than 10 ms.
+    if (M_interval_msec < 10) {
+        ok = refuse("interval_msec", M_interval_msec, "is out of range (10 or more)");
+    }
+    if (M_server_wait_seconds < 1) {
+        ok = refuse("server_wait_seconds", M_server_wait_seconds, "is out of range (1 or more)");
+    }
+    if (M_compression < -1 || 9 < M_compression) {
+        ok = refuse("compression", M_compression, "is out of range (1 to 9; 0 or -1: none)");
+    }
+    if (M_max_team_graphic_per_cycle < 1) {
+        ok = refuse("max_team_graphic_per_cycle", M_max_team_graphic_per_cycle, "is out of range (1 or more)");
+    }
+    if (!(0.0 <= M_tired_recovery_margin && M_tired_recovery_margin <= 1.0)) {
+        ok = refuse("tired_recovery_margin", M_tired_recovery_margin, "is out of range (0 to 1)");
+    }
+    if (M_tired_window_cycles < 0) {
+        ok = refuse("tired_window_cycles", M_tired_window_cycles, "is out of range (0 or more)");
+    }
+    return ok;
 }
 
 CoachConfig::DebugSwitches CoachConfig::debugSwitches() const

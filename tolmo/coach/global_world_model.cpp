@@ -54,6 +54,8 @@ GlobalWorldModel::GlobalWorldModel()
       M_ball_pos(0.0, 0.0),
       M_ball_vel(0.0, 0.0),
       M_player_type_analyzer(*this),
+      M_analyze_player_type(true),
+      M_determined_types_not_kept(0),
       M_substitute_count_left(0),
       M_substitute_count_right(0),
       M_player_type_used_count_left(1, MAX_PLAYER),
@@ -78,6 +80,7 @@ GlobalWorldModel::GlobalWorldModel()
     M_players_right.reserve(MAX_PLAYER);
     M_player_type_used_count_left.reserve(MAX_PLAYER_TYPES);
     M_player_type_used_count_right.reserve(MAX_PLAYER_TYPES);
+    M_determined_types.reserve(MAX_DETERMINED_TYPES);
 }
 
 void GlobalWorldModel::init(SideID our_side, int client_version)
@@ -365,15 +368,19 @@ void GlobalWorldModel::updatePlayers(const GlobalVisualSensor& sensor)
 
 void GlobalWorldModel::updatePlayerType()
 {
-    M_player_type_analyzer.update();
-
     int* const their_types = typeTable(theirSide());
     bool changed = false;
-    for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
-        const int type = M_player_type_analyzer.opponentType(unum);
-        if (type != -1 && their_types[unum - 1] != type) {
-            their_types[unum - 1] = type;
-            changed = true;
+    if (M_analyze_player_type) {
+        M_player_type_analyzer.update();
+        for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
+            const int type = M_player_type_analyzer.opponentType(unum);
+            if (type != -1 && their_types[unum - 1] != type) {
+                if (their_types[unum - 1] == -1) {
+                    noteDeterminedType(unum, type);
+                }
+                their_types[unum - 1] = type;
+                changed = true;
+            }
         }
     }
     // The counts follow every other change of the table where it is made;
@@ -387,6 +394,15 @@ void GlobalWorldModel::updatePlayerType()
     for (GlobalPlayerObject& p : M_players) {
         p.setPlayerType(typeIdOf(p.side(), p.unum()));
     }
+}
+
+void GlobalWorldModel::noteDeterminedType(int unum, int type)
+{
+    if (M_determined_types.size() >= MAX_DETERMINED_TYPES) {
+        ++M_determined_types_not_kept;
+        return;
+    }
+    M_determined_types.push_back(DeterminedType{M_see_time.cycle(), unum, type});
 }
 
 int GlobalWorldModel::playerTypeCount()

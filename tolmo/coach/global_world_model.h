@@ -48,6 +48,16 @@ public:
     using PlayerCont = std::vector<GlobalPlayerObject>;
     using PlayerPtrCont = std::vector<const GlobalPlayerObject*>;
 
+    // An opponent's type as the analysis determined it, with the cycle of
+    // the view that settled it.
+    struct DeterminedType {
+        long cycle;
+        int unum;
+        int type;
+    };
+    // The most determinations kept (later ones are only counted).
+    static constexpr std::size_t MAX_DETERMINED_TYPES = 64;
+
     // Where the ball is (ballStatus()).
     enum BallStatus {
         BALL_IN_FIELD = 1,
@@ -66,6 +76,9 @@ public:
 
     // Our side and the integer protocol version, from the init reply.
     void init(SideID our_side, int client_version);
+    // The coach's clock when the server accepted it, before any decision
+    // sets the time: what the coach prints until then carries it.
+    void setTime(const GameTime& current) { M_time = current; }
     void setAudioMemory(std::shared_ptr<AudioMemory> memory);
     // The free-form allowance becomes say_coach_cnt_max.
     void setServerParam();
@@ -106,6 +119,9 @@ public:
     // player who went off.
     void updateJustBeforeDecision(const GameTime& current);
     void incFreeformSendCount() { ++M_freeform_send_count; }
+    // Off: the opponents' types are not analysed (an opponent substituted
+    // keeps the type -1). On by default.
+    void setAnalyzePlayerType(bool on) { M_analyze_player_type = on; }
 
     // --- queries
 
@@ -141,6 +157,11 @@ public:
     // Negative means unlimited.
     int freeformAllowedCount() const { return M_freeform_allowed_count; }
     int freeformSendCount() const { return M_freeform_send_count; }
+    bool analyzePlayerType() const { return M_analyze_player_type; }
+    // The opponents' types determined so far, in order, at most
+    // MAX_DETERMINED_TYPES of them; and how many more there were.
+    const std::vector<DeterminedType>& determinedTypes() const { return M_determined_types; }
+    long determinedTypesNotKept() const { return M_determined_types_not_kept; }
 
     // The record of our (or the other) team with that number, or null. Our
     // team is the left one when our side is LEFT, the right one otherwise.
@@ -179,6 +200,8 @@ private:
     void updatePlayers(const GlobalVisualSensor& sensor);
     void updatePlayerType();
     void updateTeammateStamina();
+    // Keeps an opponent's type that the analysis just determined.
+    void noteDeterminedType(int unum, int type);
 
     // Recounts the players of each type of one side.
     void updatePlayerTypeUsedCount(SideID side);
@@ -216,6 +239,9 @@ private:
     PlayerPtrCont M_players_left;
     PlayerPtrCont M_players_right;
     PlayerTypeAnalyzer M_player_type_analyzer;
+    bool M_analyze_player_type;
+    std::vector<DeterminedType> M_determined_types;
+    long M_determined_types_not_kept;
     std::vector<int> M_available_player_type_id;
     int M_substitute_count_left;
     int M_substitute_count_right;

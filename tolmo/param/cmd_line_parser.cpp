@@ -75,6 +75,7 @@ bool CmdLineParser::parse(ParamMap& param_map)
 
         if (name.empty()) {
             std::cerr << "***ERROR*** CmdLineParser. Empty parameter name" << std::endl;
+            ++M_error_count;
             ++it;
             continue;
         }
@@ -96,6 +97,7 @@ bool CmdLineParser::parse(ParamMap& param_map)
         const auto value_it = std::next(it);
         if (value_it == M_args.end()) {
             std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
+            ++M_error_count;
             ++it;
             continue;
         }
@@ -105,6 +107,7 @@ bool CmdLineParser::parse(ParamMap& param_map)
         } else {
             std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name
                       << "] value=[" << *value_it << "]" << std::endl;
+            ++M_error_count;
             ++it;
         }
     }

@@ -28,8 +28,13 @@ public:
 
     // Consumes the options that the map knows, applying their values through
     // the map's entries. Options the map does not know, refused values and
-    // options without a value stay. True when no argument remains.
+    // options without a value stay; each refusal prints its line and counts
+    // in errorCount(). True when no argument remains.
     bool parse(ParamMap& param_map) override;
+
+    // The refusals of all calls of parse: values an option refused, options
+    // without their value, and "--" alone.
+    int errorCount() const { return M_error_count; }
 
     // How many times the option with this long name was consumed, over all
     // calls of parse.
@@ -50,6 +55,7 @@ private:
     std::list<std::string> M_args;
     std::vector<std::string> M_positional_args;
     std::vector<std::string> M_parsed_option_names;
+    int M_error_count = 0;
 };
 
 }  // namespace tolmo

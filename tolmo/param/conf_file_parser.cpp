@@ -36,6 +36,14 @@ bool isSkippedLine(const std::string& line)
     return line[pos] == '#' || line[pos] == ';' || line.compare(pos, 2, "//") == 0;
 }
 
+// The text, cut to its first 64 characters and "..." when longer: a line of
+// noise is named, not printed whole.
+std::string shortened(const std::string& text)
+{
+    constexpr std::string::size_type MAX_SHOWN = 64;
+    return text.size() <= MAX_SHOWN ? text : text.substr(0, MAX_SHOWN) + "...";
+}
+
 }  // namespace
 
 ConfFileParser::ConfFileParser(const std::string& file_path, const std::string& separators,
@@ -82,6 +90,7 @@ bool ConfFileParser::parse(ParamMap& param_map)
         return false;
     }
 
+    bool ok = true;
     std::string line;
     long line_number = 0;
     while (std::getline(fin, line)) {
@@ -108,20 +117,30 @@ bool ConfFileParser::parse(ParamMap& param_map)
         }
         const ParamMap::ParamPtr param = param_map.findLongName(name);
         if (!param) {
+            std::cerr << "***ERROR*** ConfFileParser. "
+                      << "Unknown name at line " << line_number << " name=[" << shortened(name) << "]";
+            const std::string suggestion = param_map.suggestLongName(name);
+            if (!suggestion.empty()) {
+                std::cerr << " (did you mean " << suggestion << "?)";
+            }
+            std::cerr << std::endl;
+            ok = false;
             continue;
         }
         if (!param->analyze(value)) {
             std::cerr << "***ERROR*** ConfFileParser. "
                       << "Parse error at line " << line_number << " name=[" << name
                       << "] value=[" << value << "]" << std::endl;
+            ok = false;
         }
     }
 
     if (!fin.eof() || fin.bad()) {
         std::cerr << "***ERROR*** ConfFileParser. "
                   << "Parser did not reach the end of file. [" << M_file_path << "]" << std::endl;
+        ok = false;
     }
-    return true;
+    return ok;
 }
 
 }  // namespace tolmo

@@ -1,14 +1,14 @@
 #include "tolmo/param/param_map.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 #include <type_traits>
-
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
-#include <boost/lexical_cast.hpp>
 
 namespace tolmo {
 
@@ -27,25 +27,77 @@ void reportCastError(const std::string& text)
               << "  [" << text << "]" << std::endl;
 }
 
-// Converts the whole text to a T; *out is unchanged on failure. "inf" and
-// "nan" convert, but are no value a parameter can hold, so they fail like any
-// other text that is not a number.
+// Converts the whole text to a T; *out is unchanged on failure. The text is
+// a number and nothing else: one leading "+" or "-", no blanks, no hex; an
+// int within its range, a double in decimal or exponent form. "inf" and
+// "nan" are no value a parameter can hold, so they fail like any other text
+// that is not a number.
 template <typename T>
 bool convertWhole(const std::string& text, T* out)
 {
+    std::string_view digits(text);
+    // from_chars takes a "-" but no "+"; a "+" may not be followed by a sign.
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-' && digits[1] != '+') {
+        digits.remove_prefix(1);
+    }
     T value{};
-    if (!boost::conversion::try_lexical_convert(text, value)) {
+    const char* const end = digits.data() + digits.size();
+    const std::from_chars_result result = std::from_chars(digits.data(), end, value);
+    bool ok = result.ec == std::errc() && result.ptr == end;
+    if constexpr (std::is_floating_point_v<T>) {
+        ok = ok && std::isfinite(value);
+    }
+    if (!ok) {
         reportCastError(text);
         return false;
     }
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) {
-            reportCastError(text);
-            return false;
-        }
-    }
     *out = value;
     return true;
+}
+
+// The words of a help text, split at white space.
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream is(text);
+    std::string word;
+    while (is >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The name without "-" and "_", in lower case: how two spellings of one
+// option compare.
+std::string foldName(const std::string& name)
+{
+    std::string folded;
+    for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return folded;
+}
+
+// The edit distance of two short texts (insertions, deletions and
+// substitutions), counted up to `limit` + 1.
+std::size_t editDistance(const std::string& a, const std::string& b, std::size_t limit)
+{
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) {
+        return limit + 1;
+    }
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return std::min(row[b.size()], limit + 1);
 }
 
 // Reads the registry's boolean forms. Returns false for anything else; the
@@ -336,8 +388,7 @@ std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const
             os << '\n';
         }
 
-        std::vector<std::string> words;
-        boost::split(words, help, boost::is_any_of(" \t\n\r\f\v"), boost::token_compress_on);
+        const std::vector<std::string> words = splitWords(help);
         std::size_t column = width;
         bool first = true;
         for (const std::string& word : words) {
@@ -355,6 +406,28 @@ std::ostream& ParamMap::printHelp(std::ostream& os, bool with_default) const
         os << '\n';
     }
     return os << std::flush;
+}
+
+std::string ParamMap::suggestLongName(const std::string& name) const
+{
+    // Two edits at most, and fewer for short names: "-p" is no misspelling
+    // of "-h". A name far longer than any option's is no misspelling either.
+    constexpr std::size_t MAX_COMPARED = 64;
+    if (name.size() > MAX_COMPARED) {
+        return std::string();
+    }
+    const std::string folded = foldName(name);
+    const std::size_t limit = folded.size() < 4 ? 0 : folded.size() < 8 ? 1 : 2;
+    std::string best;
+    std::size_t best_distance = limit + 1;
+    for (const ParamPtr& param : M_parameters) {
+        const std::size_t distance = editDistance(folded, foldName(param->longName()), limit);
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = param->longName();
+        }
+    }
+    return best;
 }
 
 std::ostream& ParamMap::printValues(std::ostream& os) const

@@ -170,6 +170,11 @@ public:
     ParamPtr findLongName(const std::string& long_name) const;
     ParamPtr findShortName(const std::string& short_name) const;
 
+    // The long name of the entry that `name` most likely misspells: the
+    // same letters without regard to case, "-" and "_", or one or two
+    // letters off (by the name's length). Empty when none is that close.
+    std::string suggestLongName(const std::string& name) const;
+
     std::ostream& printHelp(std::ostream& os, bool with_default = true) const;
     std::ostream& printValues(std::ostream& os) const;
 

@@ -75,6 +75,9 @@ int SimServer::run()
     if (!start()) {
         return 2;
     }
+    if (M_options.answer_as != PortKind::COACH) {
+        return answerAsOtherPort();
+    }
     const WaitEnd accepted = acceptCoach();
     if (accepted == WaitEnd::CRASH) {
         return CRASH_STATUS;
@@ -208,8 +211,74 @@ SimServer::WaitEnd SimServer::acceptCoach()
     }
 }
 
+int SimServer::answerAsOtherPort()
+{
+    const bool player_port = M_options.answer_as == PortKind::PLAYER;
+    std::cout << "sim_server: answering as the " << (player_port ? "players'" : "trainer's") << " port" << std::endl;
+    constexpr auto QUIET = std::chrono::seconds(3);
+    Clock::time_point quiet_until = Clock::now() + QUIET;
+    int players = 0;
+    std::string data;
+    UdpAddress from;
+    std::size_t size = 0;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= M_deadline) {
+            return deadlineStatus();
+        }
+        if (now >= quiet_until) {
+            std::cout << "sim_server: 3 s of silence; " << players << " player(s) taken, none said (bye)" << std::endl;
+            return 0;
+        }
+        UdpEndpoint* ready = UdpEndpoint::waitReadable(&M_listener, M_game.isOpen() ? &M_game : nullptr,
+                                                       millisecondsUntil(std::min(quiet_until, M_deadline)));
+        if (ready == nullptr || !ready->receive(&data, &from, &size)) {
+            continue;
+        }
+        if (!readableByServer(data, size, ready == &M_listener)) {
+            return CRASH_STATUS;
+        }
+        quiet_until = Clock::now() + QUIET;
+        const std::string text = textOf(data);
+        M_transcript.record(0, 'p', text);
+        recordFraming(data);
+        if (ready == &M_game) {
+            // The player's own port: a goodbye takes him off again.
+            if (text == "(bye)") {
+                std::cout << "sim_server: player " << players << " said (bye)" << std::endl;
+                return 0;
+            }
+            continue;
+        }
+        if (!player_port) {
+            const std::string reply = "(error connected_offline_coach_without_coach_mode)";
+            sendFrom(M_listener, reply, from);
+            record('r', reply);
+            continue;
+        }
+        // The real server takes any init on this port for a new player of
+        // the team and answers from a port of his own.
+        if (!M_game.isOpen() && !M_game.open(0)) {
+            return 2;
+        }
+        ++players;
+        const std::string reply
+            = std::string("(init ") + M_options.side + ' ' + std::to_string(players) + " before_kick_off)";
+        sendFrom(M_game, reply, from);
+        record('r', reply);
+        sendFrom(M_game, M_data.serverParamMessage(M_options.mode == ClockMode::SYNC), from);
+        std::cout << "sim_server: init taken for player " << players << ", answered from port " << M_game.port()
+                  << std::endl;
+    }
+}
+
 void SimServer::answerInit(const std::string& text, const UdpAddress& from, bool* accepted)
 {
+    if (M_inits_lost < M_options.lose_inits) {
+        ++M_inits_lost;
+        std::cout << "sim_server: init " << M_inits_lost << " lost on the way" << std::endl;
+        return;
+    }
     const InitCommand init = parseInitCommand(text);
     if (init.status == InitCommand::Status::BAD_FORM) {
         sendFrom(M_listener, "(error illegal_command_form)", from);
@@ -221,7 +290,15 @@ void SimServer::answerInit(const std::string& text, const UdpAddress& from, bool
         record('r', "(error illegal_client_version)");
         return;
     }
-    if ((M_options.init_error_no_such_team && !M_init_refused) || !teamConnected()) {
+    if (!M_options.init_error.empty() && M_options.init_error != "no_such_team" && !M_init_refused) {
+        M_init_refused = true;
+        const std::string reply = "(error " + M_options.init_error + ")";
+        sendFrom(M_listener, reply, from);
+        record('r', reply);
+        std::cout << "sim_server: init of " << init.team_name << " refused with " << reply << std::endl;
+        return;
+    }
+    if ((M_options.init_error == "no_such_team" && !M_init_refused) || !teamConnected()) {
         M_init_refused = true;
         if (M_inits_without_team++ == 0) {
             std::cout << "sim_server: init of " << init.team_name << " refused: no player of the team has connected"

@@ -65,6 +65,9 @@ private:
     int play();
     bool writePortFile() const;
     WaitEnd acceptCoach();
+    // --answer-as player or trainer: answers as that port of the real
+    // server until the player says (bye) or 3 s of silence; the status.
+    int answerAsOtherPort();
     void answerInit(const std::string& text, const UdpAddress& from, bool* accepted);
     bool teamConnected() const;
     void deliverReferee(const ScenarioEvent& event);
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<CommandHandler> M_commands;
     std::unique_ptr<DatagramCodec> M_codec;  // present while compression is on
     bool M_init_refused = false;              // --init-error used up
+    int M_inits_lost = 0;                     // of --lose-inits
     int M_inits_without_team = 0;             // refused with no_such_team
     bool M_silent = false;                    // nothing more is sent
     std::vector<FieldEffect> M_field_effects; // of the step being played

@@ -37,8 +37,23 @@ bool applyOption(std::string_view name, std::string_view value, SimOptions* opti
         if (value != "l" && value != "r") return reportBadValue(name, value, "l or r");
         options->side = value[0];
     } else if (name == "init-error") {
-        if (value != "no_such_team") return reportBadValue(name, value, "no_such_team");
-        options->init_error_no_such_team = true;
+        const bool word = !value.empty() && value.size() <= 64
+            && std::all_of(value.begin(), value.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; });
+        if (!word) return reportBadValue(name, value, "a word of a-z and _, such as no_such_team");
+        options->init_error = std::string(value);
+    } else if (name == "answer-as") {
+        if (value == "coach") {
+            options->answer_as = PortKind::COACH;
+        } else if (value == "player") {
+            options->answer_as = PortKind::PLAYER;
+        } else if (value == "trainer") {
+            options->answer_as = PortKind::TRAINER;
+        } else {
+            return reportBadValue(name, value, "coach, player or trainer");
+        }
+    } else if (name == "lose-inits") {
+        if (!readWholeNumber(value, 0, 1000, &n)) return reportBadValue(name, value, "0 to 1000");
+        options->lose_inits = static_cast<int>(n);
     } else if (name == "team-connect-ms") {
         if (value == "never") {
             options->team_connect_ms = -1;
@@ -103,7 +118,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions* options)
             continue;
         }
         static const char* const VALUE_OPTIONS[] = {
-            "port", "port-file", "side", "init-error", "team-connect-ms", "seed", "param", "mode", "step-ms",
+            "port", "port-file", "side", "init-error", "answer-as", "lose-inits", "team-connect-ms", "seed", "param",
+            "mode", "step-ms",
             "think-timeout-ms", "scenario", "transcript", "silent-after", "max-seconds",
         };
         const std::string_view bare = name.substr(0, eq);
@@ -141,8 +157,18 @@ void printSimUsage(std::ostream& os)
           "                         the first player of the coach's team connects N ms after\n"
           "                         the start (default 0), or never; until then every init\n"
           "                         is answered with (error no_such_team) and may be repeated\n"
-          "  --init-error no_such_team\n"
-          "                         answer the first init with (error no_such_team)\n"
+          "  --init-error WORD      answer the first init with (error WORD), e.g. no_such_team\n"
+          "                         or connection_failed (a coach back in a game it left)\n"
+          "  --lose-inits N         the first N inits get no answer, as if lost on the way\n"
+          "  --answer-as coach|player|trainer\n"
+          "                         answer as the real server's online coach port (the\n"
+          "                         default), its players' port (each init is a new\n"
+          "                         player: \"(init l N before_kick_off)\" and the server\n"
+          "                         parameters from a port of the player's own, until he\n"
+          "                         says (bye)) or its trainer's port without coach mode\n"
+          "                         (\"(error connected_offline_coach_without_coach_mode)\");\n"
+          "                         not the coach's port: no game, status 0 after 3 s of\n"
+          "                         silence\n"
           "  --seed N               seed of the motion noise and the scripted players\n"
           "                         (0 to 4294967295, default 1): a run is reproducible\n"
           "  --param NAME=VALUE     set a numeric server or player parameter (repeatable);\n"

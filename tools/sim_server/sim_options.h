@@ -14,11 +14,18 @@ namespace sim {
 
 enum class ClockMode { SYNC, REALTIME };
 
+// Which of the real server's ports the listening port answers as: the
+// online coach's (the game), the players' (each init is taken for a new
+// player) or the offline coach's (trainer's, not in coach mode).
+enum class PortKind { COACH, PLAYER, TRAINER };
+
 struct SimOptions {
     int port = 6002;                 // 0 lets the system choose
     std::string port_file;           // written with the bound port when not empty
     char side = 'l';                 // the side given to the coach
-    bool init_error_no_such_team = false;
+    PortKind answer_as = PortKind::COACH;
+    std::string init_error;          // the first init is answered "(error WORD)"; empty: not
+    int lose_inits = 0;              // the first N inits get no answer, as if lost
     long team_connect_ms = 0;        // the coach's team connects this long after the start; -1: never
     std::uint32_t seed = 1;          // of the motion noise and the scripted players
     std::vector<std::pair<std::string, std::string>> params;  // --param NAME=VALUE, in order
