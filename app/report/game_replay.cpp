@@ -96,6 +96,10 @@ bool replayGame(const ReplayOptions& options, ReplayResult* result, std::string*
 
     out->record = record;
     out->summary = coach.summary();
+    // The log that was given, not the inflated copy the coach read.
+    for (tolmo::CoachSummary::LogFile& log : out->summary.logs) {
+        if (log.path == source.textPath()) log.path = options.log_path;
+    }
     out->log_path = options.log_path;
     out->compressed = source.compressed();
     out->file_bytes = source.fileBytes();

@@ -369,8 +369,9 @@ void ReportCoach::recordCondition()
 
 void ReportCoach::recordHeat()
 {
+    // The first view of each cycle that the coach decided with.
     const long cycle = world().time().cycle();
-    if (cycle == M_heat_cycle) return;
+    if (cycle == M_heat_cycle || world().seeTime().cycle() != cycle) return;
     M_heat_cycle = cycle;
     HeatMap& heat = M_record.heat;
     ++heat.cycles;
