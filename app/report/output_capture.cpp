@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace report {
 
@@ -10,11 +11,13 @@ LineCapture::LineCapture(std::size_t keep) : M_keep(keep) {}
 bool LineCapture::isProblem(std::string_view line)
 {
     static const std::string_view kWords[] = {"error", "warning", "unsupported", "illegal", "failed"};
-    std::string lower(line);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::any_of(std::begin(kWords), std::end(kWords),
-                       [&lower](std::string_view word) { return lower.find(word) != std::string::npos; });
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (std::string_view word : kWords) {
+        const auto found = std::search(line.begin(), line.end(), word.begin(), word.end(),
+                                       [&lower](char a, char b) { return lower(a) == b; });
+        if (found != line.end()) return true;
+    }
+    return false;
 }
 
 void LineCapture::endLine()
@@ -48,8 +51,20 @@ int LineCapture::overflow(int c)
 
 std::streamsize LineCapture::xsputn(const char* s, std::streamsize n)
 {
-    for (std::streamsize i = 0; i < n; ++i) {
-        overflow(traits_type::to_int_type(s[i]));
+    // A line at a time: the coach writes its lines in pieces.
+    const char* p = s;
+    const char* const end = s + n;
+    while (p != end) {
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = newline != nullptr ? newline : end;
+        if (stop != p) {
+            M_line_open = true;
+            const std::size_t room = kMaxLineLength - std::min(kMaxLineLength, M_line.size());
+            M_line.append(p, std::min(room, static_cast<std::size_t>(stop - p)));
+        }
+        if (newline == nullptr) break;
+        endLine();
+        p = newline + 1;
     }
     return n;
 }

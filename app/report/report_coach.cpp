@@ -126,10 +126,11 @@ void ReportCoach::observeMessage(const char* msg)
 void ReportCoach::observeReferee(const char* msg)
 {
     // "(hear CYCLE referee WORD)": the end of the game may come with no
-    // decision after it.
-    const char* referee = std::strstr(msg, " referee ");
-    if (referee == nullptr || referee - msg > 24) return;
-    const char* word = referee + 9;
+    // decision after it. Most hear messages are our players' long ones.
+    const char* p = msg + 6;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (std::strncmp(p, " referee ", 9) != 0) return;
+    const char* word = p + 9;
     const char* end = std::strchr(word, ')');
     if (end == nullptr) return;
     tolmo::GameMode mode;
@@ -278,28 +279,26 @@ void ReportCoach::recordTypeChanges()
     }
 }
 
-int ReportCoach::candidatesOf(int unum) const
+int ReportCoach::candidatesOf(const tolmo::PlayerTypeAnalyzer::Data& data, std::size_t n)
 {
-    const std::vector<int>& flags = world().playerTypeAnalyzer().opponentData(unum).invalidFlags();
-    const int n = tolmo::GlobalWorldModel::playerTypeCount();
-    int left = 0;
-    for (int t = 0; t < n; ++t) {
-        const std::size_t i = static_cast<std::size_t>(t);
-        if (i >= flags.size() || flags[i] == 0) ++left;
-    }
-    return left;
+    const std::vector<int>& flags = data.invalidFlags();
+    // A type past the flags is not ruled out.
+    const std::size_t flagged = std::min(n, flags.size());
+    const auto counted = std::count(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(flagged), 0);
+    return static_cast<int>(n - flagged) + static_cast<int>(counted);
 }
 
 void ReportCoach::recordAnalyses()
 {
     const tolmo::PlayerTypeAnalyzer& analyzer = world().playerTypeAnalyzer();
     const long cycle = world().time().cycle();
+    const std::size_t types = static_cast<std::size_t>(std::max(0, tolmo::GlobalWorldModel::playerTypeCount()));
     for (int unum = 1; unum <= kPlayers; ++unum) {
         const tolmo::PlayerTypeAnalyzer::Data& data = analyzer.opponentData(unum);
         long& open = M_open_analysis[index(unum)];
         long& pending = M_pending_substitution[index(unum)];
         if (data.underAnalysis()) {
-            const int left = candidatesOf(unum);
+            const int left = candidatesOf(data, types);
             if (open >= 0) {
                 Analysis& a = M_record.analyses[static_cast<std::size_t>(open)];
                 if (pending >= 0) {
@@ -331,7 +330,7 @@ void ReportCoach::recordAnalyses()
             a.end = Analysis::End::Determined;
             a.end_cycle = cycle;
             a.type = data.type();
-            const int left = candidatesOf(unum);
+            const int left = candidatesOf(data, types);
             if (left != a.candidates.back().second) a.candidates.emplace_back(cycle, left);
             open = -1;
         }

@@ -16,6 +16,7 @@
 
 #include "report/game_record.h"
 #include "sample_coach.h"
+#include "tolmo/coach/player_type_analyzer.h"
 #include "tolmo/common/game_time.h"
 
 namespace report {
@@ -57,8 +58,8 @@ private:
     void recordMoment();
     void addReason(const std::string& reason);
 
-    // The number of types still possible for an opponent under analysis.
-    int candidatesOf(int unum) const;
+    // The number of the `types` types still possible for an opponent.
+    static int candidatesOf(const tolmo::PlayerTypeAnalyzer::Data& data, std::size_t types);
 
     GameRecord M_record;
     std::vector<long> M_at_cycles;  // sorted

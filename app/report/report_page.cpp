@@ -546,7 +546,7 @@ void Page::timeline()
     // The legend.
     M_m.raw("<g class=\"legend-box\">");
     std::size_t slot = 0;
-    const auto next = [&slot, legend_top, kX0]() {
+    const auto next = [&slot, legend_top]() {
         const double lx = kX0 + 190.0 * static_cast<double>(slot % 5);
         const double ly = legend_top + 18.0 * static_cast<double>(slot / 5);
         ++slot;
