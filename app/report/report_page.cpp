@@ -232,6 +232,9 @@ private:
     Teams M_teams;
     long M_x_max;
     Markup M_m;
+    // The ids of the figures drawn so far, for links into the page.
+    long M_analysis_ids = 0;
+    long M_moment_ids = 0;
 
     // The frame of the field charts: metres to pixels.
     static constexpr double kFieldScale = 4.2;
@@ -467,8 +470,14 @@ void Page::timeline()
     }
     M_m.raw("</g>\n");
 
-    // Half time.
-    for (long cycle : M_g.half_times) {
+    // Half time: where the referee called it, or else where the first
+    // half ends by the server's half_time, once the game got there.
+    std::vector<long> half_times = M_g.half_times;
+    if (half_times.empty() && M_g.half_time_cycles > 0 && M_g.half_time_cycles < M_g.normal_time
+        && M_g.half_time_cycles <= M_g.last_cycle) {
+        half_times.push_back(M_g.half_time_cycles);
+    }
+    for (long cycle : half_times) {
         const double px = x(static_cast<double>(cycle));
         M_m.raw("<g class=\"half-time\"").attr("data-cycle", cycle).raw("><line").coord("x1", px).coord("y1", 16);
         M_m.coord("x2", px).coord("y2", kAxisY).raw(" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"5 3\"/>");
@@ -476,10 +485,14 @@ void Page::timeline()
         M_m.raw(">half time</text></g>");
     }
 
-    // Goals.
+    // Goals, the scores of goals close together on two lines.
+    double last_goal_x = -1e9;
+    int goal_line = 0;
     for (const Goal& goal : M_g.goals) {
         const double px = x(static_cast<double>(goal.cycle));
-        const double cy = (rows[1].top + rows[1].bottom) / 2 + 4;
+        goal_line = px - last_goal_x < 40 ? 1 - goal_line : 0;
+        last_goal_x = px;
+        const double cy = (rows[1].top + rows[1].bottom) / 2 - 4 + 14 * goal_line;
         const std::string score = std::to_string(goal.score_left) + ":" + std::to_string(goal.score_right);
         M_m.raw("<g class=\"goal\"").attr("data-cycle", goal.cycle).attr("data-side", sideLetter(goal.side));
         M_m.attr("data-score", score).raw("><circle").coord("cx", px).coord("cy", cy).raw(" r=\"6\"");
@@ -602,7 +615,7 @@ void Page::typeChangeTable()
             if (c.answer.empty()) {
                 M_m.raw("no answer in the log");
             } else {
-                M_m.raw(c.accepted ? "accepted " : "refused ").text(c.answer);
+                M_m.raw(!c.asked ? "made it: " : c.accepted ? "accepted " : "refused ").text(c.answer);
                 if (c.answer_cycle != c.cycle) M_m.raw(" at cycle ").number(c.answer_cycle);
             }
             M_m.raw("</td></tr>\n");
@@ -656,15 +669,16 @@ void Page::analysisChart(const Analysis& a)
     constexpr double kH = 214;
     constexpr double kX0 = 46;
     constexpr double kX1 = 346;
-    constexpr double kTop = 14;
-    constexpr double kBottom = 150;
+    constexpr double kTop = 18;
+    constexpr double kBottom = 152;
     const long from = a.substitution_cycle >= 0 ? std::min(a.substitution_cycle, a.start_cycle) : a.start_cycle;
     const long to = std::max(a.end_cycle, from + 1);
     const Scale x{static_cast<double>(from), static_cast<double>(to), kX0, kX1};
     const int types = std::max(1, M_g.player_types);
     const Scale y{0.0, static_cast<double>(types), kBottom, kTop};
 
-    M_m.raw("<figure class=\"analysis-figure\"><h3>Their player ").number(static_cast<long>(a.unum)).raw("</h3>");
+    M_m.raw("<figure class=\"analysis-figure\"").attr("id", "analysis-" + std::to_string(M_analysis_ids++));
+    M_m.raw("><h3>Their player ").number(static_cast<long>(a.unum)).raw("</h3>");
     svgOpen("analysis", kW, kH);
     M_m.attr("data-unum", a.unum).attr("data-substitution", a.substitution_cycle).attr("data-from", a.start_cycle);
     M_m.attr("data-to", a.end_cycle).attr("data-end", endName(a.end)).attr("data-type", a.type);
@@ -720,7 +734,7 @@ void Page::analysisChart(const Analysis& a)
     }
     M_m.raw("<circle class=\"end\"").coord("cx", end_x).coord("cy", end_y).raw(" r=\"5\"").attr("fill", end_colour);
     M_m.raw(" stroke=\"#222\"/><text class=\"mark-label\" text-anchor=\"end\"").coord("x", kX1);
-    M_m.coord("y", kTop + 12).raw(">").text(end_text).raw("</text>\n");
+    M_m.coord("y", kTop - 4).raw(">").text(end_text).raw("</text>\n");
 
     const double ly = kH - 8;
     legendLine(kX0 - 30, ly, kTheirColour, nullptr, "types left");
@@ -809,8 +823,8 @@ void Page::conditionChart(int unum)
     constexpr double kX0 = 56;
     constexpr double kX1 = 546;
     constexpr double kStaminaTop = 16;
-    constexpr double kStaminaBottom = 86;
-    constexpr double kRecoveryTop = 108;
+    constexpr double kStaminaBottom = 82;
+    constexpr double kRecoveryTop = 110;
     constexpr double kRecoveryBottom = 188;
     const PlayerCondition& c = M_g.condition[static_cast<std::size_t>(unum - 1)];
     const Scale x{0.0, static_cast<double>(M_x_max), kX0, kX1};
@@ -829,7 +843,8 @@ void Page::conditionChart(int unum)
         if (t.unum == unum && t.cycle > 0) changes.push_back(&t);
     }
 
-    M_m.raw("<figure class=\"condition-figure\"><h3>Player ").number(static_cast<long>(unum));
+    M_m.raw("<figure class=\"condition-figure\"").attr("id", "our-player-" + std::to_string(unum));
+    M_m.raw("><h3>Player ").number(static_cast<long>(unum));
     if (unum == 1) M_m.raw(" (goalie)");
     M_m.raw("</h3>");
     svgOpen("condition", kW, kH);
@@ -1011,7 +1026,8 @@ void Page::momentChart(const Moment& moment)
     for (const std::string& r : moment.reasons) reasons += (reasons.empty() ? "" : "; ") + r;
     const std::string score = std::to_string(moment.score_left) + ":" + std::to_string(moment.score_right);
 
-    M_m.raw("<figure class=\"moment-figure\"><h3>Cycle ").number(moment.cycle);
+    M_m.raw("<figure class=\"moment-figure\"").attr("id", "moment-" + std::to_string(M_moment_ids++));
+    M_m.raw("><h3>Cycle ").number(moment.cycle);
     if (moment.stopped > 0) M_m.raw(" (step ").number(moment.stopped).raw(")");
     M_m.raw(": ").text(reasons).raw("</h3>");
     svgOpen("moment", width, height);
@@ -1089,7 +1105,9 @@ void Page::heatMapChart(int team)
     M_m.attr("data-columns", HeatMap::kColumns).attr("data-rows", HeatMap::kRows);
     M_m.raw("><title>Positions of ").text(M_teams.of(side)).raw(" over the game</title>\n");
     pitchGround(true);
-    M_m.raw("<g class=\"bins\">");
+    // One cell a count: its index (row by row from the top left), its
+    // count, and a shade of the team's colour.
+    M_m.raw("<g class=\"bins\"").attr("fill", colour).raw(">");
     for (int row = 0; row < HeatMap::kRows; ++row) {
         for (int col = 0; col < HeatMap::kColumns; ++col) {
             const long c = counts[static_cast<std::size_t>(row * HeatMap::kColumns + col)];
@@ -1097,10 +1115,9 @@ void Page::heatMapChart(int team)
             const double x0 = HeatMap::kMinX + col * HeatMap::kBinWidth;
             const double y0 = HeatMap::kMinY + row * HeatMap::kBinHeight;
             const double opacity = 0.08 + 0.85 * std::sqrt(static_cast<double>(c) / static_cast<double>(max));
-            M_m.raw("<rect class=\"bin\"").attr("data-column", col).attr("data-row", row).attr("data-count", c);
+            M_m.raw("<rect").attr("data-bin", row * HeatMap::kColumns + col).attr("data-count", c);
             M_m.coord("x", M_fx(x0)).coord("y", M_fy(y0)).coord("width", HeatMap::kBinWidth * kFieldScale);
-            M_m.coord("height", HeatMap::kBinHeight * kFieldScale).attr("fill", colour);
-            M_m.attr("fill-opacity", opacity, 2).raw("/>");
+            M_m.coord("height", HeatMap::kBinHeight * kFieldScale).attr("fill-opacity", opacity, 2).raw("/>");
         }
     }
     M_m.raw("</g>");
@@ -1174,7 +1191,7 @@ void Page::summary()
             if (items.heard[i] > 0) from += " " + std::to_string(i + 1) + ":" + std::to_string(items.heard[i]);
         }
         const std::string key = std::string("say_items_") + items.header;
-        M_m.raw("<tr").attr("data-key", key).raw("><th>  ").text(std::string(1, items.header)).raw("</th><td>");
+        M_m.raw("<tr").attr("data-key", key).raw("><th>of kind ").text(std::string(1, items.header)).raw("</th><td>");
         M_m.number(items.heardTotal()).raw(" heard");
         if (!from.empty()) M_m.raw(" from").text(from);
         if (items.refused > 0) M_m.raw(", ").number(items.refused).raw(" refused");
