@@ -328,10 +328,21 @@ void ReportCoach::recordAnalyses()
         } else if (open >= 0) {
             Analysis& a = M_record.analyses[static_cast<std::size_t>(open)];
             a.end = Analysis::End::Determined;
-            a.end_cycle = cycle;
             a.type = data.type();
+            // The cycle of the view that settled it, as the coach's summary
+            // gives it: a decision may come a cycle later.
+            a.end_cycle = cycle;
+            const std::vector<tolmo::GlobalWorldModel::DeterminedType>& found = world().determinedTypes();
+            for (auto it = found.rbegin(); it != found.rend(); ++it) {
+                if (it->unum == unum) {
+                    if (it->type == a.type && a.candidates.back().first <= it->cycle && it->cycle <= cycle) {
+                        a.end_cycle = it->cycle;
+                    }
+                    break;
+                }
+            }
             const int left = candidatesOf(data, types);
-            if (left != a.candidates.back().second) a.candidates.emplace_back(cycle, left);
+            if (left != a.candidates.back().second) a.candidates.emplace_back(a.end_cycle, left);
             open = -1;
         }
     }

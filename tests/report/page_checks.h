@@ -134,8 +134,10 @@ inline void expectCandidateCounts(const Tree& page, const ObservedReplay& observ
             EXPECT_EQ(d.candidates[unum - 1], stepValue(points, entry.first)) << "cycle " << entry.first;
         }
         if (end == "determined") {
-            ASSERT_EQ(last.count(to), 1u);
-            const Decision& d = *last.at(to);
+            // The first decision from the view that settled it on.
+            const auto after = last.lower_bound(to);
+            ASSERT_NE(after, last.end());
+            const Decision& d = *after->second;
             EXPECT_FALSE(d.under_analysis[unum - 1]);
             EXPECT_EQ(d.opponent_type[unum - 1], attrLong(*svg, "data-type"));
             EXPECT_EQ(points.back().second, 1.0);
@@ -213,10 +215,10 @@ inline void expectHeatMaps(const Tree& page, const LogFacts& facts)
         SCOPED_TRACE("heat map of side " + side);
         EXPECT_EQ(attrLong(*svg, "data-cycles"), static_cast<long>(cycles.size()));
         std::map<int, long> drawn;
-        for (const Tree* bin : elements(*svg, "rect", "bin")) {
-            const int index = static_cast<int>(attrLong(*bin, "data-row") * report::HeatMap::kColumns
-                                               + attrLong(*bin, "data-column"));
-            drawn[index] = attrLong(*bin, "data-count");
+        for (const Tree* bins : elements(*svg, "g", "bins")) {
+            for (const Tree* bin : elements(*bins, "rect", "")) {
+                drawn[static_cast<int>(attrLong(*bin, "data-bin"))] = attrLong(*bin, "data-count");
+            }
         }
         EXPECT_EQ(drawn, expected[side]);
     }

@@ -2,7 +2,7 @@
 // by the coach program: the program tolmo_report makes the page, and what
 // it draws must be what the server did (its transcript and its account of
 // the opponents' true types) and what the coach's replay computed. Played
-// with message compression off and on.
+// with message compression off and on, and in real time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,16 +18,34 @@ namespace tolmo {
 namespace test {
 namespace {
 
+// How a game is played: with message compression at `compression` (0:
+// off), in the synchronous mode or in real time (30 ms steps, the coach
+// deciding on its own).
+struct Play {
+    const char* name;
+    int compression;
+    bool realtime;
+};
+
 // The simulated server's default game, its normal time 2 x 50 cycles (so
-// that tired players are replaced), recorded by the coach in `dir`, with
-// message compression at `compression` (0: off).
-void playDefaultGame(const std::string& dir, int compression)
+// that tired players are replaced), recorded by the coach in `dir`.
+void playDefaultGame(const std::string& dir, const Play& play)
 {
-    SimServer server(dir, {"--mode", "sync", "--param", "half_time=5", "--transcript", dir + "/transcript.txt",
-                           "--record-replies", "--max-seconds", "50"});
+    const int compression = play.compression;
+    std::vector<std::string> server_options = {"--param", "half_time=5", "--transcript", dir + "/transcript.txt",
+                                               "--record-replies", "--max-seconds", "50"};
+    std::vector<std::string> options = {"--offline_logging"};
+    if (play.realtime) {
+        // The coach decides 10 ms after a step's view, as it does 50 ms
+        // after the view of a real server's 100 ms step.
+        server_options.insert(server_options.end(), {"--mode", "realtime", "--step-ms", "30"});
+        options.insert(options.end(), {"--interval_msec", "10"});
+    } else {
+        server_options.insert(server_options.end(), {"--mode", "sync"});
+    }
+    SimServer server(dir, server_options);
     const int port = server.waitForPort();
     ASSERT_GT(port, 0);
-    std::vector<std::string> options = {"--offline_logging"};
     if (compression > 0) options.insert(options.end(), {"--compression", std::to_string(compression)});
     CoachProgram coach(dir, port, options);
     ASSERT_TRUE(coach.wait(kRunTimeoutMs));
@@ -36,7 +54,7 @@ void playDefaultGame(const std::string& dir, int compression)
     ASSERT_EQ(server.exitStatus(), 0) << readFile(dir + "/server.err");
 }
 
-class SimGameReport : public GameFolderTest, public testing::WithParamInterface<int> {
+class SimGameReport : public GameFolderTest, public testing::WithParamInterface<Play> {
 protected:
     SimGameReport() : GameFolderTest("report_game") {}
 
@@ -91,7 +109,7 @@ TEST_P(SimGameReport, PageDrawsWhatTheGameWas)
     ASSERT_NO_FATAL_FAILURE(play());
     ASSERT_NO_FATAL_FAILURE(report());
     const LogFacts facts = readLogFacts(log());
-    EXPECT_EQ(facts.compression, GetParam() > 0);
+    EXPECT_EQ(facts.compression, GetParam().compression > 0);
     expectSelfContained(M_page);
     expectChartsLabelled(M_tree);
 
@@ -100,7 +118,10 @@ TEST_P(SimGameReport, PageDrawsWhatTheGameWas)
     expectCandidateCounts(M_tree, observed);
     expectCondition(M_tree, observed);
     expectMomentsAreViews(M_tree, facts);
-    expectHeatMaps(M_tree, facts);
+    // The decisions of a game in real time leave no mark in the log.
+    if (!GetParam().realtime) {
+        expectHeatMaps(M_tree, facts);
+    }
     expectSubstitutions(M_tree, facts);
 
     // Our type changes are the commands the server got, accepted as it
@@ -194,7 +215,7 @@ protected:
 // belongs, with the server's word.
 TEST_F(EditedGameReport, RefusalsAndStrayAnswersKeepTheServersWord)
 {
-    ASSERT_NO_FATAL_FAILURE(playDefaultGame(M_dir, 0));
+    ASSERT_NO_FATAL_FAILURE(playDefaultGame(M_dir, Play{"plain", 0, false}));
     std::string log;
     bool refused = false;
     for (const std::string& line : readLines(M_dir + "/Quenda_base-coach.ocl")) {
@@ -239,10 +260,10 @@ TEST_F(EditedGameReport, RefusalsAndStrayAnswersKeepTheServersWord)
     EXPECT_NE(page.find("answers of the server to type changes that this replay did not send"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compression, SimGameReport, testing::Values(0, 6),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("Plain") : "Level" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Games, SimGameReport,
+                         testing::Values(Play{"Plain", 0, false}, Play{"Compressed", 6, false},
+                                         Play{"RealTime", 0, true}),
+                         [](const testing::TestParamInfo<Play>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace test
