@@ -22,6 +22,14 @@ namespace report {
 
 namespace {
 
+// The longest text of a server's message kept for the page.
+constexpr std::size_t kMaxAnswerLength = 200;
+
+std::string answerText(const char* msg)
+{
+    return std::string(msg, strnlen(msg, kMaxAnswerLength));
+}
+
 // The server's refusals of a change_player_type command (rcssserver's
 // online coach); each answers the oldest change not answered yet.
 const char* const kTypeChangeRefusals[] = {
@@ -161,7 +169,7 @@ void ReportCoach::observeOurTypeChange(int unum, int type, const char* msg)
     change.old_type = M_our_types[index(unum)];
     change.new_type = type;
     change.asked = false;
-    change.answer = msg;
+    change.answer = answerText(msg);
     change.answer_cycle = now.cycle();
     change.accepted = true;
     change.confirmed = true;
@@ -174,14 +182,14 @@ void ReportCoach::observeAcknowledgement(int unum, int type, const char* msg)
     for (auto it = M_unanswered.begin(); it != M_unanswered.end(); ++it) {
         TypeChange& change = M_record.type_changes[*it];
         if (change.unum == unum && change.new_type == type) {
-            change.answer = msg;
+            change.answer = answerText(msg);
             change.answer_cycle = currentTime().cycle();
             change.accepted = true;
             M_unanswered.erase(it);
             return;
         }
     }
-    M_record.unmatched_answers.emplace_back(currentTime().cycle(), msg);
+    M_record.unmatched_answers.emplace_back(currentTime().cycle(), answerText(msg));
 }
 
 void ReportCoach::observeRefusal(const char* msg)
@@ -190,12 +198,12 @@ void ReportCoach::observeRefusal(const char* msg)
                                      [msg](const char* word) { return std::strcmp(msg, word) == 0; });
     if (!refusal) return;
     if (M_unanswered.empty()) {
-        M_record.unmatched_answers.emplace_back(currentTime().cycle(), msg);
+        M_record.unmatched_answers.emplace_back(currentTime().cycle(), answerText(msg));
         return;
     }
     TypeChange& change = M_record.type_changes[M_unanswered.front()];
     M_unanswered.pop_front();
-    change.answer = msg;
+    change.answer = answerText(msg);
     change.answer_cycle = currentTime().cycle();
     change.accepted = false;
 }

@@ -26,6 +26,13 @@ const char* const kRefused = "#d62728";
 const char* const kNoAnswer = "#8c8c8c";
 const char* const kServerOwn = "#9467bd";
 
+// The most marks of one kind the timeline draws, rows a table shows and
+// play-mode bands drawn: a log of nonsense can hold any number, and the
+// page must still open at once. What is left out is counted.
+constexpr std::size_t kMaxMarks = 300;
+constexpr std::size_t kMaxModeBands = 2000;
+constexpr std::size_t kMaxListed = 50;
+
 enum class ModeKind { PlayOn, KickOff, OurSetPlay, TheirSetPlay, Goal, Offence, Penalty, Stopped };
 
 struct ModeKindStyle {
@@ -455,7 +462,7 @@ void Page::timeline()
 
     // Play modes: each from the decision that first saw it to the next.
     M_m.raw("<g class=\"modes\">");
-    for (std::size_t i = 0; i < M_g.modes.size(); ++i) {
+    for (std::size_t i = 0; i < M_g.modes.size() && i < kMaxModeBands; ++i) {
         const ModeSpan& span = M_g.modes[i];
         const long to = i + 1 < M_g.modes.size() ? M_g.modes[i + 1].cycle : std::max(span.cycle, M_g.last_cycle);
         const ModeKindStyle& style = styleOf(kindOf(span.type, span.side, M_g.our_side));
@@ -488,7 +495,8 @@ void Page::timeline()
     // Goals, the scores of goals close together on two lines.
     double last_goal_x = -1e9;
     int goal_line = 0;
-    for (const Goal& goal : M_g.goals) {
+    for (std::size_t g = 0; g < M_g.goals.size() && g < kMaxMarks; ++g) {
+        const Goal& goal = M_g.goals[g];
         const double px = x(static_cast<double>(goal.cycle));
         goal_line = px - last_goal_x < 40 ? 1 - goal_line : 0;
         last_goal_x = px;
@@ -505,7 +513,8 @@ void Page::timeline()
     // Our type changes.
     long before_kick_off = 0;
     int label_row = 0;
-    for (const TypeChange& change : M_g.type_changes) {
+    for (std::size_t t = 0; t < M_g.type_changes.size() && t < kMaxMarks; ++t) {
+        const TypeChange& change = M_g.type_changes[t];
         const double px = x(static_cast<double>(change.cycle));
         const char* colour = !change.asked ? kServerOwn : change.answer.empty() ? kNoAnswer
                                                         : change.accepted       ? kAccepted
@@ -535,7 +544,8 @@ void Page::timeline()
 
     // Their substitutions, one label per cycle.
     std::map<long, std::vector<int>> by_cycle;
-    for (const OpponentSubstitution& sub : M_g.opponent_substitutions) {
+    for (std::size_t o = 0; o < M_g.opponent_substitutions.size() && o < kMaxMarks; ++o) {
+        const OpponentSubstitution& sub = M_g.opponent_substitutions[o];
         const double px = x(static_cast<double>(sub.cycle));
         M_m.raw("<g class=\"opponent-substitution\"").attr("data-cycle", sub.cycle).attr("data-unum", sub.unum);
         M_m.raw("><path d=\"M").number(px - 5, 1).raw(" ").number(rows[3].bottom - 12, 1);
@@ -593,7 +603,13 @@ void Page::timeline()
     M_m.raw("<figcaption>Cycles on the horizontal axis; ").number(static_cast<long>(M_g.modes.size()));
     M_m.raw(" play modes, ").number(static_cast<long>(M_g.goals.size())).raw(" goals, ");
     M_m.number(static_cast<long>(M_g.type_changes.size())).raw(" type changes of ours, ");
-    M_m.number(static_cast<long>(M_g.opponent_substitutions.size())).raw(" substitutions of theirs.</figcaption>");
+    M_m.number(static_cast<long>(M_g.opponent_substitutions.size())).raw(" substitutions of theirs");
+    if (M_g.modes.size() > kMaxModeBands || M_g.goals.size() > kMaxMarks || M_g.type_changes.size() > kMaxMarks
+        || M_g.opponent_substitutions.size() > kMaxMarks) {
+        M_m.raw(" (the first ").number(static_cast<long>(kMaxModeBands)).raw(" play modes and ");
+        M_m.number(static_cast<long>(kMaxMarks)).raw(" marks of each kind drawn)");
+    }
+    M_m.raw(".</figcaption>");
     M_m.raw("</figure>\n");
     typeChangeTable();
 }
@@ -607,7 +623,8 @@ void Page::typeChangeTable()
     } else {
         M_m.raw("<table class=\"type-changes\"><tr><th>cycle</th><th>player</th><th>type</th><th>by</th>"
                 "<th>the server's answer</th></tr>\n");
-        for (const TypeChange& c : M_g.type_changes) {
+        for (std::size_t t = 0; t < M_g.type_changes.size() && t < kMaxMarks; ++t) {
+            const TypeChange& c = M_g.type_changes[t];
             M_m.raw("<tr><td class=\"num\">").number(c.cycle).raw("</td><td class=\"num\">");
             M_m.number(static_cast<long>(c.unum)).raw("</td><td>").text(typeText(c.old_type)).raw(" → ");
             M_m.text(typeText(c.new_type)).raw("</td><td>").raw(c.asked ? "the coach" : "the server").raw("</td><td");
@@ -621,13 +638,22 @@ void Page::typeChangeTable()
             M_m.raw("</td></tr>\n");
         }
         M_m.raw("</table>\n");
+        if (M_g.type_changes.size() > kMaxMarks) {
+            M_m.raw("<p class=\"empty\">").number(static_cast<long>(M_g.type_changes.size() - kMaxMarks));
+            M_m.raw(" more type changes are not listed.</p>\n");
+        }
     }
     if (!M_g.unmatched_answers.empty()) {
         M_m.raw("<p>Answers to type changes this replay did not send:</p><ul class=\"unmatched\">\n");
-        for (const auto& a : M_g.unmatched_answers) {
+        for (std::size_t i = 0; i < M_g.unmatched_answers.size() && i < kMaxListed; ++i) {
+            const auto& a = M_g.unmatched_answers[i];
             M_m.raw("<li>cycle ").number(a.first).raw(": ").text(a.second).raw("</li>\n");
         }
         M_m.raw("</ul>\n");
+        if (M_g.unmatched_answers.size() > kMaxListed) {
+            M_m.raw("<p class=\"empty\">").number(static_cast<long>(M_g.unmatched_answers.size() - kMaxListed));
+            M_m.raw(" more are not listed.</p>\n");
+        }
     }
 }
 

@@ -105,6 +105,20 @@ TEST(ReportInput, BadLogsGiveAClearErrorOrAPageThatSaysWhatIsMissing)
              return d.write("mixed.ocl", text);
          },
          0, "problems while it read the log"},
+        {"a flood of substitutions and of answers never asked for",
+         [&game](const TempDir& d) {
+             std::string text;
+             std::istringstream in(game);
+             std::string line;
+             while (std::getline(in, line)) {
+                 text += line + "\n";
+                 if (line == "(think)") {
+                     text += "(change_player_type 3)\n(ok change_player_type 4 5)" + std::string(3000, 'x') + "\n";
+                 }
+             }
+             return d.write("flood.ocl", text);
+         },
+         0, "more are not listed"},
         {"compressed, cut", [&game](const TempDir& d) {
              const std::string whole = readFile(gzip(game, d.file("whole.ocl.gz")));
              return d.write("cut.ocl.gz", whole.substr(0, whole.size() * 6 / 10));
@@ -128,6 +142,8 @@ TEST(ReportInput, BadLogsGiveAClearErrorOrAPageThatSaysWhatIsMissing)
         }
         EXPECT_EQ(outcome.err, "");
         EXPECT_NE(outcome.page.find(c.says), std::string::npos);
+        // Whatever the log, the page opens at once.
+        EXPECT_LT(outcome.page.size(), 1u << 20);
         Tree tree;
         std::string error;
         EXPECT_TRUE(parsePage(outcome.page, &tree, &error)) << error;
