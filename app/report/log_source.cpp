@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,9 @@ std::string teamNameInLog(const std::string& text_path, std::size_t max_bytes)
     std::vector<std::string_view> names;
     while (read < max_bytes && std::getline(in, line)) {
         read += line.size() + 1;
+        // A message that came compressed keeps the server's NUL: the coach
+        // reads up to it.
+        line.resize(std::min(line.size(), line.find('\0')));
         if (side == '\0' && (line == "(init l ok)" || line == "(init r ok)")) {
             side = line[6];
         } else if (line.compare(0, 12, "(see_global ") == 0) {

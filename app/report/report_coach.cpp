@@ -254,8 +254,10 @@ void ReportCoach::recordMode()
         M_last_mode_side = mode.side();
     }
     // The kick-off: the first decision past before_kick_off (the kick-off
-    // word and play_on may come in one step).
-    if (!M_kick_off_drawn && mode.type() != tolmo::GameMode::BeforeKickOff) {
+    // word and play_on may come in one step); a coach that came later saw
+    // none.
+    if (mode.type() == tolmo::GameMode::BeforeKickOff) M_before_kick_off_seen = true;
+    if (!M_kick_off_drawn && M_before_kick_off_seen && mode.type() != tolmo::GameMode::BeforeKickOff) {
         M_kick_off_drawn = true;
         addReason("kick-off");
     }

@@ -68,6 +68,7 @@ private:
     // What the last decision saw.
     tolmo::GameMode::Type M_last_mode;
     tolmo::SideID M_last_mode_side;
+    bool M_before_kick_off_seen = false;
     bool M_kick_off_drawn = false;
     // The cycle of the referee's word that ended the game; -1: none yet.
     long M_game_over_cycle = -1;

@@ -112,6 +112,7 @@ TEST_P(SimGameReport, PageDrawsWhatTheGameWas)
     EXPECT_EQ(facts.compression, GetParam().compression > 0);
     expectSelfContained(M_page);
     expectChartsLabelled(M_tree);
+    EXPECT_NE(M_page.find("Team name from the log."), std::string::npos);
 
     const ObservedReplay observed = observeReplay(log());
     ASSERT_TRUE(observed.ok);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "report/log_source.h"
 #include "report/report_command.h"
 #include "tests/report/page_reader.h"
 #include "tests/support/process.h"
@@ -165,6 +166,36 @@ TEST(ReportInput, CompressedLogGivesThePageOfItsText)
     EXPECT_EQ(std::regex_replace(plain.page, naming_the_file, ""), std::regex_replace(packed.page, naming_the_file, ""));
     // The summary names the log given, not the copy inflated for the replay.
     EXPECT_NE(packed.page.find(dir.file("game.ocl.gz") + "</td>"), std::string::npos);
+}
+
+// Our team's name, for the replay, from the init reply and the first views.
+TEST(ReportInput, TeamNameComesFromTheInitReplyAndTheViews)
+{
+    const std::string two_teams = "(see_global 0 ((b) 0 0 0 0) ((p \"Ours\" 1 goalie) -50 0 0 0 0 0) "
+                                  "((p \"Theirs\" 1 goalie) 50 0 0 0 0 0))\n";
+    const struct {
+        const char* name;
+        std::string log;
+        const char* team;
+    } rows[] = {
+        {"left side", "(init l ok)\n" + two_teams, "Ours"},
+        {"right side", "(init r ok)\n" + two_teams, "Theirs"},
+        {"right side, named in a later view",
+         "(init r ok)\n(see_global 0 ((b) 0 0 0 0) ((p \"Ours\" 2) 1 1 0 0 0 0))\n" + two_teams, "Theirs"},
+        {"lines ended by the server's NUL", std::string("(init l ok)\0\n", 13) + two_teams.substr(0, two_teams.size() - 1)
+                                                + std::string("\0\n", 2),
+         "Ours"},
+        {"the old view", "(init l ok)\n(see_global 0 ((ball) 0 0 0 0) ((player Old 1 goalie) -50 0 0 0))\n", "Old"},
+        {"no init reply", two_teams, ""},
+        {"a name the coach would refuse", "(init l ok)\n(see_global 0 ((p \"bad name\" 1) 0 0 0 0 0 0))\n", ""},
+        {"a name too long", "(init l ok)\n(see_global 0 ((p \"ThisNameIsTooLong\" 1) 0 0 0 0 0 0))\n", ""},
+        {"no view", "(init l ok)\n(think)\n", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir("report_team");
+        EXPECT_EQ(report::teamNameInLog(dir.write("game.ocl", row.log)), row.team);
+    }
 }
 
 }  // namespace
