@@ -72,6 +72,7 @@ GlobalWorldModel::GlobalWorldModel()
     std::fill(std::begin(M_yellow_card_right), std::end(M_yellow_card_right), false);
     std::fill(std::begin(M_red_card_left), std::end(M_red_card_left), false);
     std::fill(std::begin(M_red_card_right), std::end(M_red_card_right), false);
+    std::fill(std::begin(M_substituted_cycle), std::end(M_substituted_cycle), -1L);
     M_players.reserve(22);
     M_players_left.reserve(MAX_PLAYER);
     M_players_right.reserve(MAX_PLAYER);
@@ -160,6 +161,7 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type)
     }
 
     if (side == M_our_side) {
+        M_substituted_cycle[unum - 1] = M_time.cycle();
         const std::vector<int>::iterator it = std::find(M_available_player_type_id.begin(),
                                                         M_available_player_type_id.end(), type);
         if (it != M_available_player_type_id.end()) {
@@ -440,7 +442,8 @@ void GlobalWorldModel::updateTeammateStamina()
 
     for (std::size_t i = first; i < end; ++i) {
         const AudioMemory::Recovery& heard = M_audio_memory->recovery()[i];
-        if (!validUnum(heard.sender)) {
+        if (!validUnum(heard.sender)
+            || M_audio_memory->recoveryTime().cycle() <= M_substituted_cycle[heard.sender - 1]) {
             continue;
         }
         const double recovery = sp.recoverMin() + (sp.recoverInit() - sp.recoverMin()) * heard.rate;

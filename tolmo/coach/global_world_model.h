@@ -234,6 +234,9 @@ private:
     // and how many of that time.
     GameTime M_recovery_taken_time;
     std::size_t M_recovery_taken_count;
+    // The cycle of each teammate's last substitution (-1: none). What he
+    // said up to that cycle he said before he knew of it.
+    long M_substituted_cycle[MAX_PLAYER];
 
     // Scratch space of updatePlayers, kept between views.
     PlayerCont M_merged_players;
