@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "tolmo/common/audio_memory.h"
+#include "tolmo/common/game_time.h"
 #include "tolmo/common/say_message_builder.h"
 #include "tolmo/geometry/angle_deg.h"
 
@@ -34,6 +36,15 @@ const Vector2D THEIR_GOAL(52.5, 0.0);
 // a ball seen longer ago unsure where the ball is.
 constexpr long SELF_MEMORY = 10;
 constexpr long BALL_MEMORY = 3;
+// The last cycles of normal time in which the coach replaces tired players,
+// and the first part of them in which the team stops the game for it: a
+// player who comes on later has little time left to show the other coach
+// his type.
+constexpr long LATE_WINDOW = 500;
+constexpr long STOPPING_WINDOW = 250;
+// A set play is taken after this many cycles, not at once: time for the
+// coaches to say what they have to while the game stands still.
+constexpr long SET_PLAY_PAUSE = 3;
 
 double clampTo(double v, double lo, double hi)
 {
@@ -73,7 +84,11 @@ void GameParams::read(std::string_view msg)
     ball_size = paramValue(msg, "ball_size", ball_size);
     kickable_margin = paramValue(msg, "kickable_margin", kickable_margin);
     inertia_moment = paramValue(msg, "inertia_moment", inertia_moment);
+    catchable_area_l = paramValue(msg, "catchable_area_l", catchable_area_l);
+    catch_ban_cycle = static_cast<long>(paramValue(msg, "catch_ban_cycle", static_cast<double>(catch_ban_cycle)));
     say_msg_size = static_cast<int>(paramValue(msg, "say_msg_size", say_msg_size));
+    half_time = static_cast<long>(paramValue(msg, "half_time", static_cast<double>(half_time)));
+    nr_normal_halfs = static_cast<long>(paramValue(msg, "nr_normal_halfs", static_cast<double>(nr_normal_halfs)));
     synch_mode = paramValue(msg, "synch_mode", synch_mode ? 1.0 : 0.0) != 0.0;
 }
 
@@ -81,8 +96,12 @@ PracticePlayer::PracticePlayer(std::string team_name, int index, int team_size)
     : M_team_name(std::move(team_name)),
       M_index(index),
       M_team_size(team_size),
+      M_heard(std::make_shared<AudioMemory>()),
+      M_stamina_reader(std::make_unique<StaminaMessageParser>(M_heard)),
+      M_recovery_reader(std::make_unique<RecoveryMessageParser>(M_heard)),
       M_random(static_cast<std::uint_fast32_t>(7919 * (index + 1)))
 {
+    M_teammate_tired.fill(false);
 }
 
 std::string PracticePlayer::initCommand(double version) const
@@ -135,6 +154,11 @@ std::string PracticePlayer::handle(std::string_view msg)
                 return "(bye)";
             }
         }
+        int unum = 0;
+        std::string_view text;
+        if (readTeammateSaying(msg, &unum, &text)) {
+            hearTeammate(unum, text);
+        }
         return std::string();
     }
     if (startsWith(msg, "(init ")) {
@@ -154,10 +178,20 @@ std::string PracticePlayer::handle(std::string_view msg)
     if (startsWith(msg, "(change_player_type ")) {
         int unum = 0;
         int type = 0;
-        // A substituted player comes on rested.
-        if (readTeammateSubstitution(msg, &unum, &type) && unum == M_unum) {
-            M_recovery = M_params.recover_init;
+        if (readTeammateSubstitution(msg, &unum, &type)) {
+            // A substituted player comes on rested.
+            if (unum == M_unum) {
+                M_recovery = M_params.recover_init;
+            }
+            M_teammate_tired[static_cast<std::size_t>(std::min(std::max(unum, 0), 11))] = false;
+            if (M_time > 0) {
+                ++M_team_substitutions;
+            }
         }
+        return std::string();
+    }
+    if (startsWith(msg, "(player_param ")) {
+        M_subs_max = static_cast<int>(paramValue(msg, "subs_max", M_subs_max));
     }
     return std::string();
 }
@@ -190,7 +224,32 @@ void PracticePlayer::takePlayMode(const std::string& word)
     } else {
         M_phase = Phase::Play;  // play_on, drop_ball, and our set plays
     }
+    if (word != M_play_mode) {
+        M_mode_time = M_time;
+    }
     M_play_mode = word;
+}
+
+void PracticePlayer::hearTeammate(int unum, std::string_view text)
+{
+    // The coach's own parsers read the items; the others are skipped
+    // whole, as they come only from other programs.
+    const std::string said(text);
+    for (std::size_t at = 0; at < said.size();) {
+        const char* item = said.c_str() + at;
+        int used = M_stamina_reader->parse(unum, 0.0, item, GameTime(M_time, 0));
+        if (used == 0) {
+            used = M_recovery_reader->parse(unum, 0.0, item, GameTime(M_time, 0));
+            if (used > 0) {
+                // Tired as the coach counts it: below recover_init.
+                M_teammate_tired[static_cast<std::size_t>(unum)] = M_heard->recovery().back().rate < 1.0;
+            }
+        }
+        if (used <= 0) {
+            break;
+        }
+        at += static_cast<std::size_t>(used);
+    }
 }
 
 void PracticePlayer::takeSenseBody(const SenseBody& body)
@@ -301,7 +360,7 @@ std::string PracticePlayer::play()
         return turnTo(60.0);  // look for the flags, or the ball
     }
     if (ballKickable()) {
-        return kickToGoal();
+        return setPlayJustBegun() ? std::string() : kickToGoal();
     }
     if (nearestToBall()) {
         return goTo(M_ball, 0.0, 100.0);
@@ -315,11 +374,20 @@ std::string PracticePlayer::goalieCommand()
     if (M_time - M_self_time > SELF_MEMORY || !ballKnown()) {
         return turnTo(60.0);
     }
+    // A ball well inside the penalty area and within reach is caught; the
+    // free kick that follows it is ours.
+    const bool well_inside = M_ball.x < -37.0 && std::fabs(M_ball.y) < 19.0;
+    const double ball_dist = M_self.pos.dist(M_ball);
+    if (M_play_mode == "play_on" && well_inside && M_time - M_ball_time <= 1
+        && ball_dist < M_params.catchable_area_l - 0.1 && M_time >= M_catch_allowed_time) {
+        M_catch_allowed_time = M_time + M_params.catch_ban_cycle;
+        return command("(catch %.1f)", AngleDeg::normalize((M_ball - M_self.pos).thDeg() - bodyAngle()));
+    }
     if (ballKickable()) {
-        return kickToGoal();
+        return setPlayJustBegun() ? std::string() : kickToGoal();
     }
     const bool in_our_area = M_ball.x < -36.0 && std::fabs(M_ball.y) < 20.0;
-    if (M_phase == Phase::Play && in_our_area && (nearestToBall() || M_self.pos.dist(M_ball) < 8.0)) {
+    if (M_phase == Phase::Play && in_our_area && (nearestToBall() || ball_dist < 8.0)) {
         return goTo(M_ball, 0.0, 100.0);
     }
     return goTo(Vector2D(-49.0, clampTo(M_ball.y * 0.2, -6.0, 6.0)), 1.0, 60.0);
@@ -360,7 +428,11 @@ std::string PracticePlayer::kickToGoal()
     // from afar, a shot at the goal mouth near it, a clearance to a wing
     // from the goalie. Some go out, and the game stops now and then.
     Vector2D target = THEIR_GOAL;
-    if (isGoalie()) {
+    if (wantsReplacing()) {
+        // Over the nearer touch line: the game stops, and the coach can
+        // bring someone fresh on.
+        target = Vector2D(M_self.pos.x + 5.0, M_self.pos.y < 0.0 ? -45.0 : 45.0);
+    } else if (isGoalie()) {
         target = Vector2D(10.0, (M_random() % 2 == 0 ? -1.0 : 1.0) * uniform(15.0, 40.0));
     } else if (M_self.pos.x < 20.0) {
         target = Vector2D(uniform(25.0, 55.0), uniform(-45.0, 45.0));
@@ -369,6 +441,27 @@ std::string PracticePlayer::kickToGoal()
     }
     const double dir = AngleDeg::normalize((target - M_self.pos).thDeg() - bodyAngle());
     return command("(kick 100 %.1f)", dir);
+}
+
+bool PracticePlayer::wantsReplacing() const
+{
+    const long normal_time = M_params.normalTime();
+    if (M_time < normal_time - LATE_WINDOW || normal_time - LATE_WINDOW + STOPPING_WINDOW <= M_time
+        || M_team_substitutions >= M_subs_max) {
+        return false;
+    }
+    if (M_recovery < M_params.recover_init - 0.002) {
+        return true;
+    }
+    for (std::size_t unum = 1; unum < M_teammate_tired.size(); ++unum) {
+        if (M_teammate_tired[unum] && static_cast<int>(unum) != M_unum) return true;
+    }
+    return false;
+}
+
+bool PracticePlayer::setPlayJustBegun() const
+{
+    return M_play_mode != "play_on" && M_time - M_mode_time < SET_PLAY_PAUSE;
 }
 
 double PracticePlayer::uniform(double lo, double hi)

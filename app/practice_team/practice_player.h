@@ -2,8 +2,14 @@
 // server's messages, and the commands it sends back. Its play is simple:
 // before each kick-off it moves to its place in a 4-4-2 formation; in play
 // the one nearest the ball (as it sees it) runs to the ball and kicks it
-// toward the other goal, the goalie keeps near its goal, and the others go
-// to their places, which follow the ball. It tells its coach its stamina
+// toward the other goal, the goalie keeps near its goal and catches the
+// balls that come within reach in its penalty area, and the others go to
+// their places, which follow the ball. It takes a set play of its team a
+// few cycles after it began, not at once. In the first 250 of the last 500
+// cycles of normal time, when it or a teammate (as the teammate said) is
+// tired, a player with the ball kicks it out of play, so that the game
+// stops and the coach can replace the tired (while the team has
+// substitutions left). It tells its coach its stamina
 // and its recovery in the coach's say items (say_message_builder.h), its
 // turn among the team's players coming every so many cycles, so that the
 // team says one message a cycle: what a teammate can hear a cycle.
@@ -13,6 +19,8 @@
 #ifndef TOLMO_PRACTICE_TEAM_PRACTICE_PLAYER_H
 #define TOLMO_PRACTICE_TEAM_PRACTICE_PLAYER_H
 
+#include <array>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -20,6 +28,7 @@
 
 #include "practice_team/field_model.h"
 #include "practice_team/server_message.h"
+#include "tolmo/common/say_message_parser.h"
 #include "tolmo/geometry/vector_2d.h"
 
 namespace tolmo {
@@ -37,12 +46,17 @@ struct GameParams {
     double ball_size = 0.085;
     double kickable_margin = 0.7;
     double inertia_moment = 5.0;
+    double catchable_area_l = 1.2;
+    long catch_ban_cycle = 5;
     int say_msg_size = 10;
+    long half_time = 300;  // seconds of 10 cycles
+    long nr_normal_halfs = 2;
     bool synch_mode = false;
 
     // Takes the values of a (server_param ...) message; absent ones stay.
     void read(std::string_view server_param);
     double kickableArea() const { return player_size + ball_size + kickable_margin; }
+    long normalTime() const { return half_time * 10 * nr_normal_halfs; }
 };
 
 class PracticePlayer {
@@ -95,6 +109,13 @@ private:
     std::string goalieCommand();
     std::string goTo(const Vector2D& target, double tolerance, double power);
     std::string kickToGoal();
+    // Itself or a teammate (as he said) tired, in the first 250 of the last
+    // 500 cycles of normal time, while the team has substitutions left:
+    // with the ball it kicks it out of play.
+    bool wantsReplacing() const;
+    // A set play of ours began less than SET_PLAY_PAUSE cycles ago.
+    bool setPlayJustBegun() const;
+    void hearTeammate(int unum, std::string_view text);
     // A number from lo to hi, of the player's own sequence.
     double uniform(double lo, double hi);
     std::string turnTo(double angle);
@@ -113,11 +134,21 @@ private:
     char M_side = '?';
     int M_unum = 0;
     std::string M_play_mode;
+    long M_mode_time = -1;  // when the play mode began
     Phase M_phase = Phase::Positioning;
     bool M_finished = false;
 
     long M_time = -1;
     long M_said_time = -1;
+    long M_catch_allowed_time = 0;  // the goalie's next catch, after the ban
+    int M_team_substitutions = 0;   // the team's, after kick-off
+    int M_subs_max = 3;
+    // What the teammates said, read by the coach's own parsers, and which
+    // of them said they were tired (by uniform number).
+    std::shared_ptr<AudioMemory> M_heard;
+    std::unique_ptr<StaminaMessageParser> M_stamina_reader;
+    std::unique_ptr<RecoveryMessageParser> M_recovery_reader;
+    std::array<bool, 12> M_teammate_tired;
     bool M_moved = false;    // moved since the last positioning mode began
 
     SenseBody M_body;

@@ -202,6 +202,24 @@ bool readRefereeWord(std::string_view msg, long* time, std::string* word)
     return true;
 }
 
+bool readTeammateSaying(std::string_view msg, int* unum, std::string_view* text)
+{
+    Reader r(msg);
+    long t = 0;
+    double dir = 0.0;
+    long u = 0;
+    if (!r.take("(hear") || !r.whole(&t) || !r.number(&dir) || !r.take("our") || !r.whole(&u) || u < 1 || u > 11
+        || !r.take("\"")) {
+        return false;
+    }
+    const std::string_view rest = r.rest();
+    const std::size_t quote = rest.find('"');
+    if (quote == std::string_view::npos || rest.substr(quote + 1) != ")") return false;
+    *unum = static_cast<int>(u);
+    *text = rest.substr(0, quote);
+    return true;
+}
+
 bool readTeammateSubstitution(std::string_view msg, int* unum, int* type)
 {
     Reader r(msg);

@@ -62,6 +62,10 @@ struct SeenPlayerName {
 // such as goal_l_1).
 [[nodiscard]] bool readRefereeWord(std::string_view msg, long* time, std::string* word);
 
+// "(hear TIME DIR our UNUM \"TEXT\")": what a teammate said. The text
+// points into msg.
+[[nodiscard]] bool readTeammateSaying(std::string_view msg, int* unum, std::string_view* text);
+
 // "(change_player_type UNUM TYPE)" of a teammate; the opponents' form
 // carries no type and gives false.
 [[nodiscard]] bool readTeammateSubstitution(std::string_view msg, int* unum, int* type);

@@ -56,8 +56,8 @@ TEST(PracticePlayer, InitCommandsTheGoalieFirst)
 }
 
 // Before kick-off it moves to its place once, answers every (think) with
-// (done), says its stamina and recovery in its turn, and says goodbye at
-// time_over.
+// (done), says its stamina and recovery in its turn, takes the kick-off
+// three cycles after it was given, and says goodbye at time_over.
 TEST(PracticePlayer, AGameFromKickOffToTimeOver)
 {
     PracticePlayer goalie = acceptedPlayer(0);
@@ -67,9 +67,16 @@ TEST(PracticePlayer, AGameFromKickOffToTimeOver)
     EXPECT_EQ("(done)", goalie.handle("(think)"));  // the same cycle: nothing new
 
     PracticePlayer kicker = acceptedPlayer(9);
+    EXPECT_EQ("", kicker.handle(senseBody(0, 8000)));
     EXPECT_EQ("(move -1.00 0.00)(done)", kicker.handle("(think)"));
     EXPECT_EQ("", kicker.handle("(hear 0 referee kick_off_l)"));
-    EXPECT_EQ("", kicker.handle(viewFromCentre(0, " ((b) 0.6 0)")));
+    for (long t = 0; t < 3; ++t) {
+        kicker.handle(senseBody(t, 8000));
+        EXPECT_EQ("", kicker.handle(viewFromCentre(t, " ((b) 0.6 0)")));
+        EXPECT_EQ("(done)", kicker.handle("(think)"));
+    }
+    kicker.handle(senseBody(3, 8000));
+    kicker.handle(viewFromCentre(3, " ((b) 0.6 0)"));
     const std::string kick = kicker.handle("(think)");
     EXPECT_EQ(0u, kick.find("(kick 100 ")) << kick;
 
@@ -102,6 +109,79 @@ TEST(PracticePlayer, ChasesTheBallUnlessATeammateIsNearer)
         player.handle(senseBody(time, 8000));
         player.handle(viewFromCentre(time, row.objects));
         EXPECT_EQ(std::string(row.command) + "(done)", player.handle("(think)"));
+    }
+}
+
+// The goalie catches a ball within reach well inside its penalty area in
+// play on; at its own free kick it kicks the ball away.
+TEST(PracticePlayer, TheGoalieCatchesThenClears)
+{
+    PracticePlayer goalie = acceptedPlayer(0, "play_on");
+    goalie.handle(senseBody(40, 8000));
+    // At (-48, 0) facing the other goal, the ball 1 m away at 30 degrees.
+    const std::string view = "(see 40 ((g l) 4.5 180) ((f c) 48 0) ((b) 1 30))";
+    goalie.handle(view);
+    EXPECT_EQ("(catch 30.0)(done)", goalie.handle("(think)"));
+
+    goalie.handle("(hear 40 referee goalie_catch_ball_l)");
+    goalie.handle("(hear 40 referee free_kick_l)");
+    for (long t = 41; t <= 43; ++t) {
+        goalie.handle(senseBody(t, 8000));
+        goalie.handle("(see " + std::to_string(t) + " ((g l) 4.5 180) ((f c) 48 0) ((b) 0.5 0))");
+        const std::string out = goalie.handle("(think)");
+        if (t < 43) {
+            EXPECT_EQ("(done)", out);  // three cycles after the free kick was given
+        } else {
+            EXPECT_EQ(0u, out.find("(kick 100 ")) << out;
+        }
+    }
+}
+
+// In the first 250 of the last 500 cycles of normal time, when he or a
+// teammate (as the teammate said) is tired, a player with the ball kicks it
+// over the nearer touch line, so that the coach can replace the tired,
+// while the team has substitutions left.
+TEST(PracticePlayer, ABallKickedOutLateForATiredPlayer)
+{
+    const std::string kick_out = "(kick 100 83.7)(done)";  // toward (5, 45) from the centre spot
+    struct Row {
+        const char* what;
+        long from;          // ten cycles, the ball at his feet after them
+        double stamina;     // in those cycles
+        const char* heard;  // at their end
+        int substitutions;  // of teammates, in the first of them
+        bool out;
+    };
+    const Row rows[] = {
+        {"late and tired", 5590, 1000, "", 0, true},
+        {"before the last 500 cycles", 5480, 1000, "", 0, false},
+        {"in the last 250 cycles", 5740, 1000, "", 0, false},
+        {"no substitution left", 5590, 1000, "", 3, false},
+        {"fresh", 5590, 8000, "", 0, false},
+        {"a teammate said he was tired", 5590, 8000, "(hear 5600 -30 our 7 \"s0r0\")", 0, true},
+        {"a teammate said he was fresh", 5590, 8000, "(hear 5600 -30 our 7 \"s_r_\")", 0, false},
+        {"the tired teammate was replaced", 5590, 8000,
+         "(hear 5600 -30 our 7 \"s0r0\")(change_player_type 7 3)", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PracticePlayer player = acceptedPlayer(9, "play_on");
+        for (long t = row.from; t <= row.from + 10; ++t) {
+            player.handle(senseBody(t, row.stamina));
+            if (t - row.from < row.substitutions) {  // teammates replaced after kick-off
+                player.handle("(change_player_type " + std::to_string(t - row.from + 2) + " 4)");
+            }
+        }
+        const std::string heard = row.heard;
+        for (std::size_t at = 0; at < heard.size();) {
+            const std::size_t end = heard.find(")(", at);
+            player.handle(heard.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at));
+            at = end == std::string::npos ? heard.size() : end + 1;
+        }
+        player.handle(viewFromCentre(row.from + 10, " ((b) 0.6 0)"));
+        const std::string kick = player.handle("(think)");
+        EXPECT_EQ(0u, kick.find("(kick 100 ")) << kick;
+        EXPECT_EQ(row.out, kick == kick_out) << kick;
     }
 }
 

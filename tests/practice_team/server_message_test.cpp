@@ -144,6 +144,15 @@ TEST(PracticeServerMessage, RefereeWordsSubstitutionsAndComplaints)
     EXPECT_FALSE(readRefereeWord("(hear 0 online_coach_left (freeform \"(player_types (1 0))\"))", &time, &word));
 
     int unum = 0;
+    std::string_view said;
+    ASSERT_TRUE(readTeammateSaying("(hear 12 -30 our 4 \"s_r(\")", &unum, &said));
+    EXPECT_EQ(4, unum);
+    EXPECT_EQ("s_r(", said);  // the alphabet has parentheses
+    EXPECT_FALSE(readTeammateSaying("(hear 12 -30 opp \"s_r_\")", &unum, &said));
+    EXPECT_FALSE(readTeammateSaying("(hear 12 our 4)", &unum, &said));  // heard too little to say what
+    EXPECT_FALSE(readTeammateSaying("(hear 12 self \"s_r_\")", &unum, &said));
+    EXPECT_FALSE(readTeammateSaying("(hear 12 -30 our 4 \"s_r_\"", &unum, &said));
+
     int type = 0;
     ASSERT_TRUE(readTeammateSubstitution("(change_player_type 7 12)", &unum, &type));
     EXPECT_EQ(7, unum);
@@ -192,7 +201,9 @@ TEST(PracticeServerMessage, CutAndGarbageMessagesNeverOverrun)
         std::string word;
         int unum = 0;
         int type = 0;
+        std::string_view said;
         static_cast<void>(readInitReply(text, &reply));
+        static_cast<void>(readTeammateSaying(text, &unum, &said));
         static_cast<void>(readSenseBody(text, &body));
         static_cast<void>(readSee(text, &see));
         static_cast<void>(readPlayerName(text, &player));
