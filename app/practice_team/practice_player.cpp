@@ -85,10 +85,10 @@ void GameParams::read(std::string_view msg)
     kickable_margin = paramValue(msg, "kickable_margin", kickable_margin);
     inertia_moment = paramValue(msg, "inertia_moment", inertia_moment);
     catchable_area_l = paramValue(msg, "catchable_area_l", catchable_area_l);
-    catch_ban_cycle = static_cast<long>(paramValue(msg, "catch_ban_cycle", static_cast<double>(catch_ban_cycle)));
-    say_msg_size = static_cast<int>(paramValue(msg, "say_msg_size", say_msg_size));
-    half_time = static_cast<long>(paramValue(msg, "half_time", static_cast<double>(half_time)));
-    nr_normal_halfs = static_cast<long>(paramValue(msg, "nr_normal_halfs", static_cast<double>(nr_normal_halfs)));
+    catch_ban_cycle = wholeParam(msg, "catch_ban_cycle", catch_ban_cycle, 0, 1000);
+    say_msg_size = static_cast<int>(wholeParam(msg, "say_msg_size", say_msg_size, 0, 8192));
+    half_time = wholeParam(msg, "half_time", half_time, 0, 100000);
+    nr_normal_halfs = wholeParam(msg, "nr_normal_halfs", nr_normal_halfs, 0, 100);
     synch_mode = paramValue(msg, "synch_mode", synch_mode ? 1.0 : 0.0) != 0.0;
 }
 
@@ -191,7 +191,7 @@ std::string PracticePlayer::handle(std::string_view msg)
         return std::string();
     }
     if (startsWith(msg, "(player_param ")) {
-        M_subs_max = static_cast<int>(paramValue(msg, "subs_max", M_subs_max));
+        M_subs_max = static_cast<int>(wholeParam(msg, "subs_max", M_subs_max, 0, 11));
     }
     return std::string();
 }

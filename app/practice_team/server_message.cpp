@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -10,6 +11,8 @@ namespace tolmo {
 namespace practice {
 
 namespace {
+
+constexpr long MAX_TIME = 9999999;
 
 // A cursor over one message.
 class Reader {
@@ -48,6 +51,10 @@ public:
         *value = v;
         return true;
     }
+
+    // A time of the game: the server's run far below the bound, and a
+    // larger one could overflow the player's sums.
+    bool time(long* value) { return whole(value) && 0 <= *value && *value <= MAX_TIME; }
 
     bool whole(long* value)
     {
@@ -122,7 +129,7 @@ bool readSenseBody(std::string_view msg, SenseBody* body)
 {
     Reader r(msg);
     SenseBody b;
-    if (!r.take("(sense_body") || !r.whole(&b.time)) return false;
+    if (!r.take("(sense_body") || !r.time(&b.time)) return false;
     bool stamina = false;
     // The parts are read by name; the ones not needed are skipped.
     while (r.take("(")) {
@@ -145,7 +152,7 @@ bool readSee(std::string_view msg, See* see)
 {
     Reader r(msg);
     See s;
-    if (!r.take("(see") || !r.whole(&s.time)) return false;
+    if (!r.take("(see") || !r.time(&s.time)) return false;
     while (r.take("((")) {
         const std::size_t start = r.pos();
         // The name: up to its closing parenthesis, quoted team names
@@ -194,7 +201,7 @@ bool readRefereeWord(std::string_view msg, long* time, std::string* word)
 {
     Reader r(msg);
     long t = 0;
-    if (!r.take("(hear") || !r.whole(&t) || !r.take("referee")) return false;
+    if (!r.take("(hear") || !r.time(&t) || !r.take("referee")) return false;
     const std::string_view w = r.word();
     if (w.empty() || !r.take(")")) return false;
     *time = t;
@@ -208,7 +215,7 @@ bool readTeammateSaying(std::string_view msg, int* unum, std::string_view* text)
     long t = 0;
     double dir = 0.0;
     long u = 0;
-    if (!r.take("(hear") || !r.whole(&t) || !r.number(&dir) || !r.take("our") || !r.whole(&u) || u < 1 || u > 11
+    if (!r.take("(hear") || !r.time(&t) || !r.number(&dir) || !r.take("our") || !r.whole(&u) || u < 1 || u > 11
         || !r.take("\"")) {
         return false;
     }
@@ -239,6 +246,16 @@ double paramValue(std::string_view msg, std::string_view name, double fallback)
     Reader r(msg.substr(at + key.size()));
     double value = 0.0;
     return r.number(&value) && r.take(")") ? value : fallback;
+}
+
+long wholeParam(std::string_view msg, std::string_view name, long fallback, long lo, long hi)
+{
+    const double v = paramValue(msg, name, static_cast<double>(fallback));
+    // Within the bounds (a NaN is not) before the conversion.
+    if (!(static_cast<double>(lo) <= v && v <= static_cast<double>(hi)) || v != std::floor(v)) {
+        return fallback;
+    }
+    return static_cast<long>(v);
 }
 
 bool isErrorOrWarning(std::string_view msg)

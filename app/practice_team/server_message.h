@@ -2,7 +2,7 @@
 // init reply, the body sense, the view, the referee's words, substitutions
 // and the parameters it needs. Each reader takes one whole message (its
 // text up to the NUL) and leaves its output untouched when the message is
-// not of its kind or is malformed.
+// not of its kind or is malformed; a time outside 0 to 9999999 is malformed.
 #ifndef TOLMO_PRACTICE_TEAM_SERVER_MESSAGE_H
 #define TOLMO_PRACTICE_TEAM_SERVER_MESSAGE_H
 
@@ -73,6 +73,8 @@ struct SeenPlayerName {
 // The numeric value of "(NAME VALUE)" in a parameter message, or
 // `fallback` when it is absent or not a number.
 double paramValue(std::string_view msg, std::string_view name, double fallback);
+// The same for a whole number from lo to hi; `fallback` for any other.
+long wholeParam(std::string_view msg, std::string_view name, long fallback, long lo, long hi);
 
 // A refusal or complaint of the server: a message starting "(error" or
 // "(warning".

@@ -74,6 +74,8 @@ TEST(PracticeServerMessage, SenseBodyOfTheRealServerAndOfOldProtocols)
 
     EXPECT_FALSE(readSenseBody("(sense_body 3 (speed 0 0))", &body));  // no stamina
     EXPECT_FALSE(readSenseBody("(sense_body x (stamina 1 1))", &body));
+    EXPECT_FALSE(readSenseBody("(sense_body 9223372036854775807 (stamina 1 1))", &body));  // no game's time
+    EXPECT_FALSE(readSenseBody("(sense_body -1 (stamina 1 1))", &body));
 }
 
 TEST(PracticeServerMessage, SeeOfTheRealServer)
@@ -175,6 +177,14 @@ TEST(PracticeServerMessage, ParameterValues)
     EXPECT_EQ(-1.0, paramValue(params, "stamina", -1.0));          // a prefix of a name only
     EXPECT_EQ(-1.0, paramValue(params, "fixed_teamname_l", -1.0));  // not a number
     EXPECT_EQ(-1.0, paramValue("(server_param (stamina_max 8000", "stamina_max", -1.0));
+
+    // Whole numbers within bounds only: a value out of them or not whole,
+    // a NaN, is the fallback.
+    EXPECT_EQ(10, wholeParam(params, "say_msg_size", -1, 0, 100));
+    EXPECT_EQ(-1, wholeParam(params, "say_msg_size", -1, 0, 9));
+    EXPECT_EQ(-1, wholeParam("(p (half_time 1e300))", "half_time", -1, 0, 100000));
+    EXPECT_EQ(-1, wholeParam("(p (half_time nan))", "half_time", -1, 0, 100000));
+    EXPECT_EQ(-1, wholeParam("(p (half_time 2.5))", "half_time", -1, 0, 100000));
 }
 
 // Every reader on every cut of the real messages, and on noise: no read
