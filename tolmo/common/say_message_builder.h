@@ -9,7 +9,10 @@
 //
 // Each encoder is the exact inverse of its parser: the parser decodes what
 // the encoder wrote to the item's resolution, and encoding what a parser
-// decoded gives its text back. Both read the layouts of say_item_layout.h.
+// decoded gives its text back, for every text an encoder can write (the
+// parsers take a few more, such as a pass to number 0 or a packed value
+// past the last field's radix, which no encoder writes). Both read the
+// layouts of say_item_layout.h.
 // Like the parsers, the ball's velocity (AudioCodec's 5-character form and
 // the G item) and the S item's stamina follow ball_speed_max and
 // stamina_max of ServerParam::instance(); a player fills it from the
