@@ -61,7 +61,7 @@ const int SENDER = 7;
 // value drawn from min to max (a whole number when `whole`; a direction is
 // compared round the turn). `fixed` values are not drawn: they are what the
 // parser adds (the sender, -1 for no stamina).
-struct Spec {
+struct ValueRange {
     double min;
     double max;
     double tolerance;
@@ -70,19 +70,19 @@ struct Spec {
     bool fixed = false;
 };
 
-Spec real(double min, double max, double tolerance) { return Spec{min, max, tolerance}; }
-Spec whole(double min, double max) { return Spec{min, max, 1e-9, true}; }
-Spec fixedValue(double v) { return Spec{v, v, 1e-9, false, false, true}; }
+ValueRange real(double min, double max, double tolerance) { return ValueRange{min, max, tolerance}; }
+ValueRange whole(double min, double max) { return ValueRange{min, max, 1e-9, true}; }
+ValueRange fixedValue(double v) { return ValueRange{v, v, 1e-9, false, false, true}; }
 // A packed field's whole range, to half its step.
-Spec field(const SayField& f)
+ValueRange field(const SayField& f)
 {
-    Spec s{f.offset, f.offset + (f.radix - 1) * f.step, f.step / 2 + 1e-9};
+    ValueRange s{f.offset, f.offset + (f.radix - 1) * f.step, f.step / 2 + 1e-9};
     s.direction = f.wraps;
     if (s.direction) s.max = 180.0;
     return s;
 }
 // A packed field of whole numbers.
-Spec numberField(const SayField& f) { return whole(f.offset, f.offset + f.radix - 1); }
+ValueRange numberField(const SayField& f) { return whole(f.offset, f.offset + f.radix - 1); }
 
 // One kind of item: the parser, the values it stores (in the order of its
 // memory calls), the encoder from those values, and a random text that the
@@ -90,7 +90,7 @@ Spec numberField(const SayField& f) { return whole(f.offset, f.offset + f.radix 
 struct Kind {
     std::string name;
     std::function<std::shared_ptr<SayMessageParser>(std::shared_ptr<AudioMemory>)> make;
-    std::vector<Spec> specs;
+    std::vector<ValueRange> ranges;
     std::function<bool(const Values&, std::string&)> encode;
     std::function<std::string(std::mt19937&)> randomText;
 };
@@ -137,20 +137,20 @@ std::vector<Kind> allKinds()
     const double m = ServerParam::instance().ballSpeedMax();
     const double sm = ServerParam::instance().staminaMax();
     // AudioCodec's forms: 19-bit and 18-bit positions, 6-bit velocities.
-    const Spec x19 = real(-52.5, 52.5, 105.0 / 1023.0 / 2 + 1e-9);
-    const Spec x18 = real(-52.0, 52.0, 104.0 / 511.0 / 2 + 1e-9);
-    const Spec y9 = real(-34.0, 34.0, 68.0 / 511.0 / 2 + 1e-9);
-    const Spec vel = real(-m, m, m / 63.0 + 1e-9);
-    const Spec ratio = real(0.0, 1.0, 0.5 / 73.0 + 1e-9);
-    const std::vector<Spec> ball = {x19, y9, vel, vel};
-    auto plus = [](std::vector<Spec> a, const std::vector<Spec>& b) {
+    const ValueRange x19 = real(-52.5, 52.5, 105.0 / 1023.0 / 2 + 1e-9);
+    const ValueRange x18 = real(-52.0, 52.0, 104.0 / 511.0 / 2 + 1e-9);
+    const ValueRange y9 = real(-34.0, 34.0, 68.0 / 511.0 / 2 + 1e-9);
+    const ValueRange vel = real(-m, m, m / 63.0 + 1e-9);
+    const ValueRange ratio = real(0.0, 1.0, 0.5 / 73.0 + 1e-9);
+    const std::vector<ValueRange> ball = {x19, y9, vel, vel};
+    auto plus = [](std::vector<ValueRange> a, const std::vector<ValueRange>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const std::vector<Spec> plain = {numberField(PLAYER_NUMBER), field(PLAYER_X), field(PLAYER_Y)};
-    const std::vector<Spec> body_player = {numberField(BODY_PLAYER_UNUM), field(BODY_PLAYER_X), field(BODY_PLAYER_Y),
+    const std::vector<ValueRange> plain = {numberField(PLAYER_NUMBER), field(PLAYER_X), field(PLAYER_Y)};
+    const std::vector<ValueRange> body_player = {numberField(BODY_PLAYER_UNUM), field(BODY_PLAYER_X), field(BODY_PLAYER_Y),
                                            field(BODY_PLAYER_BODY), fixedValue(-1.0)};
-    auto goalie = [](const SayField& x) { return std::vector<Spec>{field(x), field(GOALIE_Y), field(GOALIE_BODY)}; };
+    auto goalie = [](const SayField& x) { return std::vector<ValueRange>{field(x), field(GOALIE_Y), field(GOALIE_BODY)}; };
     const std::uint64_t plain_span = 22 * 168 * 109;
     const std::uint64_t body_span = 180 * 98 * 151 * 11;
     auto said = [](const Values& v, std::size_t k) { return SaidPlayer{num(v, k), at(v, k + 1)}; };
@@ -288,7 +288,7 @@ protected:
             for (int k = 0; k < 300; ++k) {
                 // Values, written and read back.
                 Values written;
-                for (const Spec& s : kind.specs) {
+                for (const ValueRange& s : kind.ranges) {
                     if (s.fixed) {
                         written.push_back(s.min);
                     } else if (s.whole) {
@@ -303,7 +303,7 @@ protected:
                 const Values read = decode(kind, text);
                 ASSERT_EQ(written.size(), read.size()) << text;
                 for (std::size_t i = 0; i < read.size(); ++i) {
-                    const Spec& s = kind.specs[i];
+                    const ValueRange& s = kind.ranges[i];
                     const double error =
                         s.direction ? std::fabs(AngleDeg::normalize(read[i] - written[i])) : std::fabs(read[i] - written[i]);
                     EXPECT_LE(error, s.tolerance) << text << " value " << i << ": " << written[i] << " read " << read[i];
