@@ -13,6 +13,7 @@
 
 #include "tests/network/loopback_peer.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 
 namespace tolmo {
 namespace test {
@@ -44,7 +45,7 @@ struct Link {
 
 class PracticeTeamProgram : public ::testing::Test {
 protected:
-    PracticeTeamProgram() : M_dir(makeTempDir("practice_team")) {}
+    PracticeTeamProgram() : M_dir(M_folder.path()) {}
 
     void start(const std::vector<std::string>& options)
     {
@@ -79,6 +80,7 @@ protected:
     std::string outPath() const { return M_dir + "/out.txt"; }
     std::string errPath() const { return M_dir + "/err.txt"; }
 
+    TempDir M_folder{"practice_team"};  // removed last, after the program ended
     std::string M_dir;
     LoopbackPeer M_server;
     std::unique_ptr<ChildProcess> M_program;
