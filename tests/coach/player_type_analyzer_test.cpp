@@ -830,6 +830,26 @@ TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForTheOthers)
     }
 }
 
+// A type the server can no longer give (pt_max used up) stays ruled out for
+// a player substituted later: in a real game a late substitute was left
+// between his type and the one an opponent held since kick-off.
+TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForALaterSubstitute)
+{
+    setPlayerParams("(pt_max 1)");
+    Game game;
+    game.substitute(7);
+    const P still_9 = them(9, Vector2D(-20.0, 20.0));
+    const Ball kicked{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)};
+    // A lone kick from 1.169 m: only type 3 reaches so far.
+    game.start(View{kBallAtRest, {them(7, Vector2D(1.169, 0.0)), still_9}});
+    game.show(View{kicked, {them(7, Vector2D(1.169, 0.0), Vector2D(), 0.0, "k"), still_9}});
+    ASSERT_EQ(3, game.analyzer().opponentType(7));
+
+    game.substitute(9);
+    EXPECT_EQ(1, game.opponent(9).invalidFlags().at(3));
+    EXPECT_EQ(1u, game.ruledOut(9).size());
+}
+
 // The last line logged so far; empty when there is none.
 std::string lastLine(test::DebugLogCapture& log)
 {

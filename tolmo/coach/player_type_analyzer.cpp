@@ -335,6 +335,7 @@ void PlayerTypeAnalyzer::reset(int unum)
         return;
     }
     M_opponent_data[unum - 1].setUnknownType();
+    ruleOutUsedUpTypes(M_opponent_data[unum - 1]);
     M_opponent_data[unum - 1].M_steps_with_type = -1;
     logPossibleTypes(unum, "reset");
 }
@@ -431,6 +432,7 @@ void PlayerTypeAnalyzer::analyze()
                       << " Coach: no player type for opponent " << p->unum() << ". restart analysis."
                       << std::endl;
             d.setUnknownType();
+            ruleOutUsedUpTypes(d);
             event[static_cast<std::size_t>(p->unum() - 1)] = "restart";
         } else if (left == 1 && types.count(last_left) != 0) {
             // A type the set does not hold is never ruled out, so it may be
@@ -460,6 +462,20 @@ void PlayerTypeAnalyzer::analyze()
             } else if (d.underAnalysis() && ruledOutCount(d.M_invalid_flags) != ruled_before[i]) {
                 logPossibleTypes(unum, "analyze");
             }
+        }
+    }
+}
+
+void PlayerTypeAnalyzer::ruleOutUsedUpTypes(Data& d) const
+{
+    // The server gives no type more than pt_max times; the default type is
+    // exempt when it allows many of it.
+    const PlayerParam& pp = PlayerParam::instance();
+    const std::size_t n = std::min(d.M_invalid_flags.size(), M_opponent_type_used_count.size());
+    for (std::size_t t = 0; t < n; ++t) {
+        const bool limited = static_cast<int>(t) != Hetero_Default || !pp.allowMultDefaultType();
+        if (limited && M_opponent_type_used_count[t] >= pp.ptMax()) {
+            d.M_invalid_flags[t] = 1;
         }
     }
 }

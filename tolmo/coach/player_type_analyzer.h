@@ -158,6 +158,9 @@ private:
 
     // Rules out `type` for every opponent still under analysis.
     void ruleOutForOthers(int type);
+    // Rules out for d the types the opponents' determined types have used
+    // up (pt_max each), as a player put under analysis cannot have them.
+    void ruleOutUsedUpTypes(Data& d) const;
     // Writes the types still possible for opponent `unum` to the debug log.
     void logPossibleTypes(int unum, const char* why) const;
 
