@@ -13,6 +13,9 @@ GlobalPlayerObject::GlobalPlayerObject()
       M_player_type(nullptr),
       M_pos(Vector2D::INVALIDATED),
       M_vel(0.0, 0.0),
+      M_pos_rounding(0.0, 0.0),
+      M_vel_rounding(0.0, 0.0),
+      M_body_rounding(0.0),
       M_body(0.0),
       M_face(0.0),
       M_recovery(ServerParam::instance().recoverInit()),
@@ -32,6 +35,9 @@ void GlobalPlayerObject::update(const GlobalPlayerObject& seen)
     M_goalie = seen.M_goalie;
     M_pos = seen.M_pos;
     M_vel = seen.M_vel;
+    M_pos_rounding = seen.M_pos_rounding;
+    M_vel_rounding = seen.M_vel_rounding;
+    M_body_rounding = seen.M_body_rounding;
     M_body = seen.M_body;
     M_face = seen.M_face;
 

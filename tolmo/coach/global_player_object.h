@@ -35,6 +35,13 @@ public:
     const PlayerType* playerTypePtr() const { return M_player_type; }
     const Vector2D& pos() const { return M_pos; }
     const Vector2D& vel() const { return M_vel; }
+    // Half a unit in the last digit the view printed of each coordinate of
+    // the position and velocity, and of the body direction: how far each
+    // value may be from the one the server held ("12.345" 0.0005, "0" 0.5).
+    // 0 for a record not read from a view.
+    const Vector2D& posRounding() const { return M_pos_rounding; }
+    const Vector2D& velRounding() const { return M_vel_rounding; }
+    double bodyRounding() const { return M_body_rounding; }
     const AngleDeg& body() const { return M_body; }
     // Body plus neck angle.
     const AngleDeg& face() const { return M_face; }
@@ -48,8 +55,8 @@ public:
     Card card() const { return M_card; }
 
     // Merges a newly seen record of the same player into this one: side,
-    // number, goalie flag, position, velocity, body, face and the kicked flag
-    // are copied; the pointing, tackle and foul counts run on while the seen
+    // number, goalie flag, position, velocity, body, face (with the roundings
+    // of their printed values) and the kicked flag are copied; the pointing, tackle and foul counts run on while the seen
     // record carries them and drop to 0 otherwise. Type, recovery and card
     // stay as they are.
     void update(const GlobalPlayerObject& seen);
@@ -75,6 +82,9 @@ private:
     const PlayerType* M_player_type;
     Vector2D M_pos;
     Vector2D M_vel;
+    Vector2D M_pos_rounding;
+    Vector2D M_vel_rounding;
+    double M_body_rounding;
     AngleDeg M_body;
     AngleDeg M_face;
     double M_recovery;

@@ -43,9 +43,57 @@ bool matchLiteral(const char*& p, const char* end, std::string_view literal)
     return true;
 }
 
+// 10^k for a whole k, exact for |k| <= 22.
+double powerOfTen(int k)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kLast = static_cast<int>(sizeof(kPowers) / sizeof(kPowers[0])) - 1;
+    if (0 <= k && k <= kLast) {
+        return kPowers[k];
+    }
+    if (-kLast <= k && k < 0) {
+        return 1.0 / kPowers[-k];
+    }
+    return std::pow(10.0, static_cast<double>(k));
+}
+
+// Half a unit in the last digit of the decimal number written in
+// [first, last) (a sign, digits, a fraction and an exponent, as
+// readDecimalDouble reads them): "50.078" 0.0005, "0.161113" 5e-07,
+// "8.75125e-05" 5e-11, "0" and "-33" 0.5. The text alone says how close the
+// value is to the one the server held, whatever precision it printed with.
+double halfUnitOfLastDigit(const char* first, const char* last)
+{
+    const auto is_digit = [](char c) { return '0' <= c && c <= '9'; };
+    const char* p = first;
+    if (p != last && (*p == '-' || *p == '+')) ++p;
+    while (p != last && is_digit(*p)) ++p;
+    int fraction = 0;
+    if (p != last && *p == '.') {
+        ++p;
+        for (; p != last && is_digit(*p); ++p) {
+            if (fraction < 1000) ++fraction;
+        }
+    }
+    int exponent = 0;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+')) ++p;
+        for (; p != last && is_digit(*p); ++p) {
+            if (exponent < 1000) exponent = exponent * 10 + (*p - '0');
+        }
+        if (negative) exponent = -exponent;
+    }
+    return 0.5 * powerOfTen(exponent - fraction);
+}
+
 // Reads a finite decimal number after optional blanks; p moves past it only
-// on success.
-bool readDouble(const char*& p, const char* end, double* value)
+// on success. `rounding`, when given, receives half a unit in the number's
+// last printed digit.
+bool readDouble(const char*& p, const char* end, double* value, double* rounding = nullptr)
 {
     const char* q = skipSpaces(p, end);
     if (end - q >= 2 && *q == '+' && q[1] != '-' && q[1] != '+') {
@@ -57,6 +105,9 @@ bool readDouble(const char*& p, const char* end, double* value)
         return false;
     }
     *value = v;
+    if (rounding != nullptr) {
+        *rounding = halfUnitOfLastDigit(q, r.ptr);
+    }
     p = r.ptr;
     return true;
 }
@@ -116,7 +167,9 @@ void printError(int line, const char* text, const char* rest, const char* end)
 GlobalVisualSensor::GlobalVisualSensor()
     : M_time(-1, 0),
       M_ball_pos(0.0, 0.0),
-      M_ball_vel(0.0, 0.0)
+      M_ball_vel(0.0, 0.0),
+      M_ball_pos_rounding(0.0, 0.0),
+      M_ball_vel_rounding(0.0, 0.0)
 {
     M_players.reserve(RESERVED_PLAYERS);
 }
@@ -151,9 +204,10 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         p = skipSpaces(p, end);
         const char* q = p;
         double v[4];
+        double h[4];
         if (!matchLiteral(q, end, format.ball_tag)
-            || !readDouble(q, end, &v[0]) || !readDouble(q, end, &v[1])
-            || !readDouble(q, end, &v[2]) || !readDouble(q, end, &v[3])) {
+            || !readDouble(q, end, &v[0], &h[0]) || !readDouble(q, end, &v[1], &h[1])
+            || !readDouble(q, end, &v[2], &h[2]) || !readDouble(q, end, &v[3], &h[3])) {
             printError(__LINE__, "***ERROR*** invalide message(2) ", p, end);
             return;
         }
@@ -161,6 +215,8 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         M_ball_pos.y = v[1];
         M_ball_vel.x = v[2];
         M_ball_vel.y = v[3];
+        M_ball_pos_rounding = Vector2D(h[0], h[1]);
+        M_ball_vel_rounding = Vector2D(h[2], h[3]);
         if (end - q > 0 && *q == ')') {
             ++q;
         }
@@ -219,10 +275,11 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         }
 
         double v[6];
+        double h[6];
         {
             const char* numbers = q;
-            for (double& value : v) {
-                if (!readDouble(q, end, &value)) {
+            for (int i = 0; i < 6; ++i) {
+                if (!readDouble(q, end, &v[i], &h[i])) {
                     q = nullptr;
                     break;
                 }
@@ -237,6 +294,9 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         player.M_pos.y = v[1];
         player.M_vel.x = v[2];
         player.M_vel.y = v[3];
+        player.M_pos_rounding = Vector2D(h[0], h[1]);
+        player.M_vel_rounding = Vector2D(h[2], h[3]);
+        player.M_body_rounding = h[4];
         player.M_body = AngleDeg(v[4]);
         player.M_face = AngleDeg(v[4] + v[5]);  // from the raw body value
 
