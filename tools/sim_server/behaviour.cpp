@@ -160,13 +160,19 @@ Vector2D formationTarget(const World& world, const SimPlayer& p)
     return target;
 }
 
-PlayerCommand keepFormation(const World& world, const SimPlayer& p)
+// At his place a player faces the ball, and shifts about it with short
+// dashes as players do while they wait for the play.
+PlayerCommand keepFormation(const World& world, const SimPlayer& p, Rng& rng)
 {
     const Vector2D target = formationTarget(world, p);
     const double dist = p.pos().dist(target);
     if (dist < 1.0) {
         const double diff = AngleDeg::normalize((world.ballPos() - p.pos()).thDeg() - p.body);
-        return std::fabs(diff) > 30.0 ? turnBy(world, p, diff) : PlayerCommand();
+        if (std::fabs(diff) > 30.0) {
+            return turnBy(world, p, diff);
+        }
+        return rng.chance(0.6) ? PlayerCommand::dash(rng.uniform(10.0, 60.0), rng.chance(0.7) ? 0.0 : rng.uniform(-90.0, 90.0))
+                               : PlayerCommand();
     }
     return goTo(world, p, target, 20.0, std::min(world.params().max_dash_power, dist * 30.0));
 }
@@ -230,7 +236,7 @@ PlayerCommand choosePlayerCommand(const World& world, SimPlayer& p, bool chaser,
         return chase(world, p, rng);
     }
     if (p.isGoalie()) {
-        return keepFormation(world, p);
+        return keepFormation(world, p, rng);
     }
     switch (p.mood) {
     case SimPlayer::Mood::STAND:
@@ -248,7 +254,7 @@ PlayerCommand choosePlayerCommand(const World& world, SimPlayer& p, bool chaser,
     case SimPlayer::Mood::FORMATION:
         break;
     }
-    return keepFormation(world, p);
+    return keepFormation(world, p, rng);
 }
 
 }  // namespace sim
