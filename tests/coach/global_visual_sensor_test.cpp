@@ -243,6 +243,7 @@ TEST(GlobalVisualSensor, KeepsHalfAUnitInTheLastDigitOfEachNumber)
 
         // The world's record keeps them with the values.
         GlobalPlayerObject remembered;
+        EXPECT_EQ(Vector2D(0.0, 0.0), remembered.posRounding());
         remembered.update(p);
         EXPECT_EQ(p.posRounding(), remembered.posRounding());
         EXPECT_EQ(p.velRounding(), remembered.velRounding());

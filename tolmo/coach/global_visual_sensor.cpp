@@ -1,6 +1,8 @@
 #include "tolmo/coach/global_visual_sensor.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -43,70 +45,59 @@ bool matchLiteral(const char*& p, const char* end, std::string_view literal)
     return true;
 }
 
-// 10^k for a whole k, exact for |k| <= 22.
-double powerOfTen(int k)
+// The last digit of the decimal number written in [first, last) (a sign,
+// digits, a fraction and an exponent, as readDecimalDouble reads them) when
+// readDecimalDouble could not tell it: the digits after the point and the
+// exponent read again. The text alone says how close the value is to the
+// one the server held, whatever precision it printed with.
+LastDigit lastDigitOf(const char* first, const char* last)
 {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kLast = static_cast<int>(sizeof(kPowers) / sizeof(kPowers[0])) - 1;
-    if (0 <= k && k <= kLast) {
-        return kPowers[k];
-    }
-    if (-kLast <= k && k < 0) {
-        return 1.0 / kPowers[-k];
-    }
-    return std::pow(10.0, static_cast<double>(k));
-}
-
-// Half a unit in the last digit of the decimal number written in
-// [first, last) (a sign, digits, a fraction and an exponent, as
-// readDecimalDouble reads them): "50.078" 0.0005, "0.161113" 5e-07,
-// "8.75125e-05" 5e-11, "0" and "-33" 0.5. The text alone says how close the
-// value is to the one the server held, whatever precision it printed with.
-double halfUnitOfLastDigit(const char* first, const char* last)
-{
-    const auto is_digit = [](char c) { return '0' <= c && c <= '9'; };
+    const char* dot = nullptr;
     const char* p = first;
-    if (p != last && (*p == '-' || *p == '+')) ++p;
-    while (p != last && is_digit(*p)) ++p;
-    int fraction = 0;
-    if (p != last && *p == '.') {
-        ++p;
-        for (; p != last && is_digit(*p); ++p) {
-            if (fraction < 1000) ++fraction;
+    for (; p != last; ++p) {
+        if (*p == '.') {
+            dot = p;
+        } else if (*p == 'e' || *p == 'E') {
+            break;
         }
     }
-    int exponent = 0;
-    if (p != last && (*p == 'e' || *p == 'E')) {
+    const long fraction = dot != nullptr ? std::min(static_cast<long>(p - dot - 1), 100000L) : 0;
+    long exponent = 0;
+    if (p != last) {
         ++p;
         const bool negative = p != last && *p == '-';
         if (p != last && (*p == '-' || *p == '+')) ++p;
-        for (; p != last && is_digit(*p); ++p) {
-            if (exponent < 1000) exponent = exponent * 10 + (*p - '0');
+        for (; p != last && '0' <= *p && *p <= '9'; ++p) {
+            if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
         }
         if (negative) exponent = -exponent;
     }
-    return 0.5 * powerOfTen(exponent - fraction);
+    return LastDigit::of(exponent - fraction);
 }
 
 // Reads a finite decimal number after optional blanks; p moves past it only
-// on success. `rounding`, when given, receives half a unit in the number's
-// last printed digit.
-bool readDouble(const char*& p, const char* end, double* value, double* rounding = nullptr)
+// on success. `digit`, when given, receives where the number's last printed
+// digit stands.
+[[gnu::always_inline]] inline bool readDouble(const char*& p, const char* end, double* value, LastDigit* digit = nullptr)
 {
     const char* q = skipSpaces(p, end);
     if (end - q >= 2 && *q == '+' && q[1] != '-' && q[1] != '+') {
         ++q;
     }
     double v = 0.0;
-    const std::from_chars_result r = readDecimalDouble(q, end, v);
+    int last_digit = INT_MIN;
+    const std::from_chars_result r = readDecimalDouble(q, end, v, last_digit);
     if (r.ec != std::errc() || !atTokenEnd(r.ptr, end) || !std::isfinite(v)) {
         return false;
     }
     *value = v;
-    if (rounding != nullptr) {
-        *rounding = halfUnitOfLastDigit(q, r.ptr);
+    if (digit != nullptr) {
+        // The quick forms have powers from -22 to 22.
+        if (last_digit != INT_MIN) {
+            digit->power = static_cast<std::int8_t>(last_digit);
+        } else {
+            *digit = lastDigitOf(q, r.ptr);
+        }
     }
     p = r.ptr;
     return true;
@@ -204,7 +195,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         p = skipSpaces(p, end);
         const char* q = p;
         double v[4];
-        double h[4];
+        LastDigit h[4];
         if (!matchLiteral(q, end, format.ball_tag)
             || !readDouble(q, end, &v[0], &h[0]) || !readDouble(q, end, &v[1], &h[1])
             || !readDouble(q, end, &v[2], &h[2]) || !readDouble(q, end, &v[3], &h[3])) {
@@ -215,8 +206,8 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         M_ball_pos.y = v[1];
         M_ball_vel.x = v[2];
         M_ball_vel.y = v[3];
-        M_ball_pos_rounding = Vector2D(h[0], h[1]);
-        M_ball_vel_rounding = Vector2D(h[2], h[3]);
+        M_ball_pos_rounding = Vector2D(h[0].halfUnit(), h[1].halfUnit());
+        M_ball_vel_rounding = Vector2D(h[2].halfUnit(), h[3].halfUnit());
         if (end - q > 0 && *q == ')') {
             ++q;
         }
@@ -234,7 +225,9 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         }
 
         const char* const entry = p;
-        GlobalPlayerObject player;
+        // Filled in place; taken back when the entry cannot be read.
+        M_players.emplace_back();
+        GlobalPlayerObject& player = M_players.back();
 
         std::string_view name;
         int unum = 0;
@@ -242,6 +235,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         if (!matchLiteral(q, end, format.player_tag)
             || !readName(q, end, &name)
             || !readInt(q, end, &unum)) {
+            M_players.pop_back();
             printError(__LINE__, "***ERROR*** invalide message(3) [", entry, end);
             break;
         }
@@ -257,6 +251,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
             second_name = name;
             player.M_side = RIGHT;
         } else {
+            M_players.pop_back();
             printError(__LINE__, "***ERROR*** invalide message(4) [", entry, end);
             break;
         }
@@ -275,16 +270,18 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         }
 
         double v[6];
-        double h[6];
+        LastDigit h[5];
         {
             const char* numbers = q;
+            // The neck's digit is of no use.
             for (int i = 0; i < 6; ++i) {
-                if (!readDouble(q, end, &v[i], &h[i])) {
+                if (!readDouble(q, end, &v[i], i < 5 ? &h[i] : nullptr)) {
                     q = nullptr;
                     break;
                 }
             }
             if (q == nullptr) {
+                M_players.pop_back();
                 printError(__LINE__, "***ERROR*** invalide message(5) [",
                            skipSpaces(numbers, end), end);
                 break;
@@ -294,9 +291,11 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         player.M_pos.y = v[1];
         player.M_vel.x = v[2];
         player.M_vel.y = v[3];
-        player.M_pos_rounding = Vector2D(h[0], h[1]);
-        player.M_vel_rounding = Vector2D(h[2], h[3]);
-        player.M_body_rounding = h[4];
+        player.M_pos_digits[0] = h[0];
+        player.M_pos_digits[1] = h[1];
+        player.M_vel_digits[0] = h[2];
+        player.M_vel_digits[1] = h[3];
+        player.M_body_digit = h[4];
         player.M_body = AngleDeg(v[4]);
         player.M_face = AngleDeg(v[4] + v[5]);  // from the raw body value
 
@@ -329,7 +328,6 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
             }
         }
 
-        M_players.push_back(player);
 
         // Past the end of the entry and any ')' right after it.
         q = findChar(q, end, ')');

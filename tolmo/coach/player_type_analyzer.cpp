@@ -181,6 +181,13 @@ int ruledOutCount(const std::vector<int>& flags)
     return static_cast<int>(std::count_if(flags.begin(), flags.end(), [](int f) { return f != 0; }));
 }
 
+// The values of a type its bounds are made of.
+std::array<double, 8> madeOf(const PlayerType& type)
+{
+    return {type.effortMax(),     type.dashPowerRate(), type.playerDecay(),  type.playerSpeedMax(),
+            type.inertiaMoment(), type.playerSize(),    type.kickableArea(), type.catchableAreaLStretch()};
+}
+
 // The length of a vector of roundings.
 double roundingLength(const Vector2D& rounding)
 {
@@ -209,9 +216,6 @@ PlayerTypeAnalyzer::Data::Data()
       M_pos(Vector2D::INVALIDATED),
       M_vel(0.0, 0.0),
       M_body(UNKNOWN_BODY),
-      M_pos_rounding(0.0, 0.0),
-      M_vel_rounding(0.0, 0.0),
-      M_body_rounding(0.0),
       M_invalid_flags(static_cast<std::size_t>(GlobalWorldModel::playerTypeCount()), 0),
       M_move_unexplained(false),
       M_type(Hetero_Default),
@@ -340,27 +344,33 @@ void PlayerTypeAnalyzer::updateLastData()
     // step, so that nothing is measured against where he was long ago.
     // The view after a change of type is the only one whose step may hold
     // a command read with the old type.
-    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-        for (Data& d : *data) {
-            d.M_pos = Vector2D::INVALIDATED;
-            d.M_vel = Vector2D(0.0, 0.0);
-            d.M_body = Data::UNKNOWN_BODY;
-            d.M_type_changed = false;
-        }
-    }
-
     const auto copy = [](const PlayerPtrs& players, DataArray& data) {
+        std::array<bool, GlobalWorldModel::MAX_PLAYER> seen{};
         for (const GlobalPlayerObject* p : players) {
             if (!validUnum(p->unum())) {
                 continue;
             }
-            Data& d = data[static_cast<std::size_t>(p->unum() - 1)];
+            const std::size_t i = static_cast<std::size_t>(p->unum() - 1);
+            Data& d = data[i];
+            seen[i] = true;
             d.M_pos = p->pos();
             d.M_vel = p->vel();
             d.M_body = p->body().degree();
-            d.M_pos_rounding = p->posRounding();
-            d.M_vel_rounding = p->velRounding();
-            d.M_body_rounding = p->bodyRounding();
+            d.M_pos_digits[0] = p->posDigits()[0];
+            d.M_pos_digits[1] = p->posDigits()[1];
+            d.M_vel_digits[0] = p->velDigits()[0];
+            d.M_vel_digits[1] = p->velDigits()[1];
+            d.M_body_digit = p->bodyDigit();
+            d.M_type_changed = false;
+        }
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (!seen[i]) {
+                Data& d = data[i];
+                d.M_pos = Vector2D::INVALIDATED;
+                d.M_vel = Vector2D(0.0, 0.0);
+                d.M_body = Data::UNKNOWN_BODY;
+                d.M_type_changed = false;
+            }
         }
     };
     copy(teammatesInView(), M_teammate_data);
@@ -392,15 +402,23 @@ void PlayerTypeAnalyzer::analyze()
             d.M_move_unexplained = false;
         }
     }
-    updateMoveBounds();
+    // Nothing is tested of players whose type is known.
+    bool any_under_analysis = false;
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        any_under_analysis = any_under_analysis
+            || (validUnum(p->unum()) && M_opponent_data[static_cast<std::size_t>(p->unum() - 1)].underAnalysis());
+    }
     checkTurn();
     checkTackle();
     checkReferee();
-    checkCollisions();
-    checkKick();
-    checkPlayerSpeedMax();
-    checkTurnMoment();
-    checkPlayerMove();
+    if (any_under_analysis) {
+        updateMoveBounds();
+        checkCollisions();
+        checkKick();
+        checkPlayerSpeedMax();
+        checkTurnMoment();
+        checkPlayerMove();
+    }
 
     const int n = GlobalWorldModel::playerTypeCount();
     const PlayerParam& pp = PlayerParam::instance();
@@ -664,7 +682,7 @@ void PlayerTypeAnalyzer::checkKick()
                 d.M_kicked = d.M_maybe_kick = p->kicked();
             } else {
                 d.M_maybe_kick = !d.M_tackle && knownPosition(d.M_pos)
-                    && M_prev_ball_pos.dist(d.M_pos) <= max_reach + roundingLength(d.M_pos_rounding);
+                    && M_prev_ball_pos.dist(d.M_pos) <= max_reach + roundingLength(d.posRounding());
             }
         }
     };
@@ -703,8 +721,9 @@ void PlayerTypeAnalyzer::checkKick()
 
     // His kick moved the ball: it was within his kickable area, measured
     // between the printed positions of the previous view.
+    const Vector2D kicker_rounding = d.posRounding();
     const double dist = M_prev_ball_pos.dist(d.M_pos)
-        - std::hypot(prev_ball_rounding.x + d.M_pos_rounding.x, prev_ball_rounding.y + d.M_pos_rounding.y);
+        - std::hypot(prev_ball_rounding.x + kicker_rounding.x, prev_ball_rounding.y + kicker_rounding.y);
     ruleOut(d.M_invalid_flags, [dist](const MoveBounds& type) { return type.kickable_high + kSlack < dist; });
 }
 
@@ -811,9 +830,10 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         const int steps = d.M_steps_with_type;
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
-        const double move_error = std::hypot(p->posRounding().x + d.M_pos_rounding.x,
-                                             p->posRounding().y + d.M_pos_rounding.y);
-        const double prev_vel_error = roundingLength(d.M_vel_rounding);
+        const Vector2D now_rounding = p->posRounding();
+        const Vector2D before_rounding = d.posRounding();
+        const double move_error = std::hypot(now_rounding.x + before_rounding.x, now_rounding.y + before_rounding.y);
+        const double prev_vel_error = roundingLength(d.velRounding());
         // The previous velocity plus the dash is the velocity u before the
         // noise (the speed cap, a projection onto a disc holding the
         // previous velocity, only shortens the change), and the move is u
@@ -862,8 +882,10 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
                 // The falling part has vanished in the rounding: with
                 // 0 < q < 1 it only shrinks, so it stays so for every later
                 // step, and pow is spared.
-                if (bounds.speed.falls && bounds.speed.q > 0.0 && start_speed == bounds.speed.built_up) {
-                    bounds.settled_steps = std::min(bounds.settled_steps, steps);
+                if (bounds.speed.falls && bounds.speed.q > 0.0 && start_speed == bounds.speed.built_up
+                    && steps < bounds.settled_steps) {
+                    bounds.settled_steps = steps;
+                    M_loosest_stale = true;
                 }
             }
             if (d_move > (1.0 + r) * (a_max + start_speed) + move_error) {
@@ -888,51 +910,90 @@ void PlayerTypeAnalyzer::updateMoveBounds()
         : std::min(1.0, std::max({0.0, sp.backDashRate(), sp.sideDashRate()}));
     const double slowest = std::min({1.0, sp.slownessOnTopForLeftTeam(), sp.slownessOnTopForRightTeam()});
     const double push_factor = slowest > 0.0 ? 1.0 / slowest : std::numeric_limits<double>::infinity();
+    const std::array<double, 5> params = {power, back, push_factor, rand, sp.ballSize()};
+    const bool params_changed = !M_bounds_worked_out || params != M_bounds_params;
+    M_bounds_worked_out = true;
+    M_bounds_params = params;
 
-    for (MoveBounds& bounds : M_move_bounds) bounds.held = false;
-    M_max_kickable_area = 0.0;
-    M_max_player_size = 0.0;
-    M_max_catch_stretch = 1.0;
-    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+    // The set only gains types, and refreshes the default type in place:
+    // with as many types as before and the default type as it was, no type
+    // changed.
+    const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
+    if (!params_changed && types.size() == M_bounds_held) {
+        const auto default_type = types.find(Hetero_Default);
+        const bool default_same = default_type == types.end() || M_move_bounds.empty()
+            || M_move_bounds[0].made_of == madeOf(default_type->second);
+        if (default_same) {
+            if (M_loosest_stale) {
+                updateLoosestBounds(rand);
+                M_loosest_stale = false;
+            }
+            return;
+        }
+    }
+
+    bool changed = params_changed;
+    std::size_t held = 0;
+    for (const auto& entry : types) {
         if (entry.first < 0) continue;
         const std::size_t id = static_cast<std::size_t>(entry.first);
         if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
         const PlayerType& type = entry.second;
         MoveBounds& bounds = M_move_bounds[id];
-        bounds.held = true;
-        const std::array<double, MoveBounds::INPUTS> made_of = {
-            type.effortMax(),     type.dashPowerRate(), type.playerDecay(), type.playerSpeedMax(),
-            type.inertiaMoment(), type.playerSize(),    type.kickableArea(), type.kickableMargin(),
-            power,                back,                 push_factor,         rand,
-            sp.ballSize(),        sp.maxDashPower(),    0.0,                 0.0};
-        if (!bounds.worked_out || bounds.made_of != made_of) {
-            bounds.worked_out = true;
-            bounds.made_of = made_of;
-            const double effort = withPrintedError(type.effortMax());
-            const double rate = withPrintedError(type.dashPowerRate());
-            bounds.accel_max = effort * rate * withPrintedError(power) * push_factor;
-            bounds.speed = speedBound(withPrintedError(type.playerDecay()), withPrintedError(type.playerSpeedMax()),
-                                      bounds.accel_max, rand);
-            bounds.power_steps = -1;
-            bounds.settled_steps = std::numeric_limits<int>::max();
-            bounds.decay = type.playerDecay();
-            bounds.decay_error = printedError(type.playerDecay());
-            bounds.inertia_low = type.inertiaMoment() - printedError(type.inertiaMoment());
-            // Each leg pushes at most accel_max, forwards along the body or
-            // backwards at `back` of it; the body turns by (1 + noise) times
-            // the difference over twice the player's size, in radians.
-            const double size = type.playerSize() - printedError(type.playerSize());
-            bounds.leg_turn_max = size > 0.0
-                ? (1.0 + std::fabs(rand)) * (1.0 + back) * bounds.accel_max / (2.0 * size) * 180.0 / M_PI
-                : std::numeric_limits<double>::infinity();
-            bounds.kickable_high = type.kickableArea() + printedError(type.kickableMargin())
-                + printedError(type.playerSize()) + printedError(sp.ballSize());
+        ++held;
+        const std::array<double, MoveBounds::INPUTS> made_of = madeOf(type);
+        if (bounds.held && !params_changed && bounds.made_of == made_of) {
+            continue;
         }
-        M_max_kickable_area = std::max(M_max_kickable_area, bounds.kickable_high);
-        M_max_player_size = std::max(M_max_player_size, type.playerSize() + printedError(type.playerSize()));
-        M_max_catch_stretch = std::max(M_max_catch_stretch, withPrintedError(type.catchableAreaLStretch()));
+        changed = true;
+        bounds.held = true;
+        bounds.made_of = made_of;
+        const double effort = withPrintedError(type.effortMax());
+        const double rate = withPrintedError(type.dashPowerRate());
+        bounds.accel_max = effort * rate * withPrintedError(power) * push_factor;
+        bounds.speed = speedBound(withPrintedError(type.playerDecay()), withPrintedError(type.playerSpeedMax()),
+                                  bounds.accel_max, rand);
+        bounds.power_steps = -1;
+        bounds.settled_steps = std::numeric_limits<int>::max();
+        bounds.decay = type.playerDecay();
+        bounds.decay_error = printedError(type.playerDecay());
+        bounds.inertia_low = type.inertiaMoment() - printedError(type.inertiaMoment());
+        // Each leg pushes at most accel_max, forwards along the body or
+        // backwards at `back` of it; the body turns by (1 + noise) times
+        // the difference over twice the player's size, in radians.
+        const double size = type.playerSize() - printedError(type.playerSize());
+        bounds.leg_turn_max = size > 0.0
+            ? (1.0 + std::fabs(rand)) * (1.0 + back) * bounds.accel_max / (2.0 * size) * 180.0 / M_PI
+            : std::numeric_limits<double>::infinity();
+        bounds.kickable_high = type.kickableArea() + printedError(type.kickableMargin())
+            + printedError(type.playerSize()) + printedError(sp.ballSize());
+        bounds.size_high = withPrintedError(type.playerSize());
+        bounds.catch_stretch_high = withPrintedError(type.catchableAreaLStretch());
     }
-    updateLoosestBounds(rand);
+    // A type the set no longer holds (a set read again with fewer types).
+    if (held != M_bounds_held) {
+        changed = true;
+        M_bounds_held = held;
+        for (MoveBounds& bounds : M_move_bounds) bounds.held = false;
+        for (const auto& entry : types) {
+            if (entry.first >= 0) M_move_bounds[static_cast<std::size_t>(entry.first)].held = true;
+        }
+    }
+    if (changed) {
+        M_max_kickable_area = 0.0;
+        M_max_player_size = 0.0;
+        M_max_catch_stretch = 1.0;
+        for (const MoveBounds& bounds : M_move_bounds) {
+            if (!bounds.held) continue;
+            M_max_kickable_area = std::max(M_max_kickable_area, bounds.kickable_high);
+            M_max_player_size = std::max(M_max_player_size, bounds.size_high);
+            M_max_catch_stretch = std::max(M_max_catch_stretch, bounds.catch_stretch_high);
+        }
+    }
+    if (changed || M_loosest_stale) {
+        updateLoosestBounds(rand);
+        M_loosest_stale = false;
+    }
 }
 
 void PlayerTypeAnalyzer::updateLoosestBounds(double rand)
@@ -949,9 +1010,8 @@ void PlayerTypeAnalyzer::updateLoosestBounds(double rand)
     loosest.usable = 1.0 + rand >= 0.0;
     loosest.from_steps = 1;
     bool first = true;
-    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
-        if (entry.first < 0) continue;
-        const MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(entry.first)];
+    for (const MoveBounds& bounds : M_move_bounds) {
+        if (!bounds.held) continue;
         const double settled = bounds.speed.falls ? bounds.speed.built_up : bounds.speed.first;
         const double reach = bounds.accel_max + settled;
         if (!std::isfinite(bounds.accel_max) || !std::isfinite(reach)) {
@@ -991,8 +1051,8 @@ void PlayerTypeAnalyzer::checkTurnMoment()
             continue;
         }
         const double turn = angleDiffAbs(p->body().degree(), d.M_body)
-            - body_units * (p->bodyRounding() + d.M_body_rounding);
-        const double speed = std::max(0.0, d.M_vel.r() - roundingLength(d.M_vel_rounding));
+            - body_units * (p->bodyRounding() + d.bodyRounding());
+        const double speed = std::max(0.0, d.M_vel.r() - roundingLength(d.velRounding()));
         ruleOut(d.M_invalid_flags, [&](const MoveBounds& type) {
             const double by_turn = (1.0 + r) * moment / (1.0 + speed * std::max(0.0, type.inertia_low));
             return turn > std::max(by_turn, type.leg_turn_max) + kSlack;
@@ -1018,8 +1078,8 @@ void PlayerTypeAnalyzer::checkPlayerMove()
         }
         const Vector2D move = p->pos() - d.M_pos;
         const Vector2D& vel = p->vel();
-        const Vector2D& vel_r = p->velRounding();
-        const Vector2D pos_r(p->posRounding().x + d.M_pos_rounding.x, p->posRounding().y + d.M_pos_rounding.y);
+        const Vector2D vel_r = p->velRounding();
+        const Vector2D pos_r = p->posRounding() + d.posRounding();
         const Vector2D abs_move(std::fabs(move.x), std::fabs(move.y));
         const auto contradicts = [&](const MoveBounds& type) {
             const double g = type.decay;

@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "tolmo/coach/global_player_object.h"
 #include "tolmo/common/game_time.h"
 #include "tolmo/geometry/vector_2d.h"
 
 namespace tolmo {
 
-class GlobalPlayerObject;
 class GlobalWorldModel;
 
 // The largest speed a player of one type can have after some steps with
@@ -78,9 +78,9 @@ public:
         const Vector2D& pos() const { return M_pos; }
         const Vector2D& vel() const { return M_vel; }
         double body() const { return M_body; }
-        const Vector2D& posRounding() const { return M_pos_rounding; }
-        const Vector2D& velRounding() const { return M_vel_rounding; }
-        double bodyRounding() const { return M_body_rounding; }
+        Vector2D posRounding() const { return Vector2D(M_pos_digits[0].halfUnit(), M_pos_digits[1].halfUnit()); }
+        Vector2D velRounding() const { return Vector2D(M_vel_digits[0].halfUnit(), M_vel_digits[1].halfUnit()); }
+        double bodyRounding() const { return M_body_digit.halfUnit(); }
 
         // Entry t is 1 when type t is ruled out. Only the views of the
         // player's present analysis rule types out: once his type is taken
@@ -106,9 +106,9 @@ public:
         Vector2D M_pos;
         Vector2D M_vel;
         double M_body;
-        Vector2D M_pos_rounding;
-        Vector2D M_vel_rounding;
-        double M_body_rounding;
+        LastDigit M_pos_digits[2];
+        LastDigit M_vel_digits[2];
+        LastDigit M_body_digit;
         std::vector<int> M_invalid_flags;
         // This step's move fits no type still possible: it was disturbed.
         bool M_move_unexplained;
@@ -202,18 +202,18 @@ private:
     // prints them with six significant digits), by type id: the same for
     // every player in a view, so worked out once per view.
     struct MoveBounds {
-        // What the bounds are made of: the type's values and the server's
-        // parameters, once worked out.
-        static constexpr std::size_t INPUTS = 16;
-        bool worked_out = false;
+        // The type's values the bounds are made of (with M_bounds_params).
+        static constexpr std::size_t INPUTS = 8;
         std::array<double, INPUTS> made_of{};
-        bool held = false;        // the type set holds the type
+        bool held = false;        // the type set holds the type; the bounds are worked out
         double accel_max = 0.0;   // the largest push of a dash
         double decay = 0.0;       // player_decay, and how far the server's
         double decay_error = 0.0; //   value may be from it
         double inertia_low = 0.0; // the smallest inertia moment it may be
         double leg_turn_max = 0.0;  // the largest body turn by the legs' dashes, degrees
         double kickable_high = 0.0; // the largest kickable area it may be
+        double size_high = 0.0;     // the largest player size it may be
+        double catch_stretch_high = 0.0;  // the largest stretch of a goalie's catchable area
         SpeedBound speed{};
         // The decay's power for a number of steps, kept while the bounds
         // stay the same.
@@ -224,6 +224,13 @@ private:
         int settled_steps = std::numeric_limits<int>::max();
     };
     std::vector<MoveBounds> M_move_bounds;
+    // The server's parameters the bounds are made of, and the number of
+    // types they were worked out for.
+    bool M_bounds_worked_out = false;
+    std::array<double, 5> M_bounds_params{};
+    std::size_t M_bounds_held = 0;
+    // A type's settled steps changed since the loosest bounds were made.
+    bool M_loosest_stale = false;
     // Over the types the set holds: the largest kickable area, player size
     // and stretch of a goalie's catchable area (with their printing
     // errors), worked out with the bounds.
