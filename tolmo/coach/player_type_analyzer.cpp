@@ -252,6 +252,11 @@ const PlayerTypeAnalyzer::PlayerPtrs& PlayerTypeAnalyzer::opponentsInView() cons
     return M_world.ourSide() == LEFT ? M_world.playersRight() : M_world.playersLeft();
 }
 
+bool PlayerTypeAnalyzer::isTeammate(SideID side) const
+{
+    return (side == LEFT) == (M_world.ourSide() == LEFT);
+}
+
 void PlayerTypeAnalyzer::update()
 {
     const GameTime& now = M_world.time();
@@ -700,13 +705,13 @@ void PlayerTypeAnalyzer::checkKick()
     const GlobalPlayerObject* kicker = nullptr;
     for (const GlobalPlayerObject& p : M_world.players()) {
         if (!validUnum(p.unum()) || (p.side() != LEFT && p.side() != RIGHT)) continue;
-        const DataArray& data = p.side() == M_world.ourSide() ? M_teammate_data : M_opponent_data;
+        const DataArray& data = isTeammate(p.side()) ? M_teammate_data : M_opponent_data;
         if (data[static_cast<std::size_t>(p.unum() - 1)].M_maybe_kick) {
             ++kickers;
             kicker = &p;
         }
     }
-    if (kickers != 1 || kicker->side() == M_world.ourSide()) {
+    if (kickers != 1 || isTeammate(kicker->side())) {
         return;
     }
     Data& d = M_opponent_data[static_cast<std::size_t>(kicker->unum() - 1)];
@@ -777,7 +782,7 @@ bool PlayerTypeAnalyzer::ballMayHaveOtherCause(const GlobalPlayerObject* kicker)
         if (p.pos().dist(ball) < collide_r + roundingLength(p.posRounding())) {
             return true;
         }
-        const DataArray& data = p.side() == M_world.ourSide() ? M_teammate_data : M_opponent_data;
+        const DataArray& data = isTeammate(p.side()) ? M_teammate_data : M_opponent_data;
         const Vector2D before = validUnum(p.unum()) && knownPosition(data[static_cast<std::size_t>(p.unum() - 1)].M_pos)
             ? data[static_cast<std::size_t>(p.unum() - 1)].M_pos
             : p.pos();

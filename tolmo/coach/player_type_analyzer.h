@@ -154,6 +154,9 @@ private:
 
     const PlayerPtrs& teammatesInView() const;
     const PlayerPtrs& opponentsInView() const;
+    // Whether a player of that side is one of ours, as teammatesInView()
+    // takes them.
+    bool isTeammate(SideID side) const;
 
     void updateLastData();
     // Counts the cycles from the previous view to this one into every
