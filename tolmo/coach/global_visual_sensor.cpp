@@ -240,9 +240,13 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
             break;
         }
 
-        if (name == first_name) {
+        // The names are compared in place, eight bytes at a time.
+        const auto same_name = [&name](std::string_view other) {
+            return name.size() == other.size() && sameBytes(name.data(), other.data(), name.size());
+        };
+        if (same_name(first_name)) {
             player.M_side = LEFT;
-        } else if (name == second_name) {
+        } else if (same_name(second_name)) {
             player.M_side = RIGHT;
         } else if (first_name.empty()) {
             first_name = name;
