@@ -1,5 +1,6 @@
-// The README and docs/ say what is true: the README's table of options names
-// every option of the coach, and their commands run as written. Each block
+// The README and docs/ say what is true: their links lead somewhere, the
+// README's table of options names every option of the coach, and their
+// commands run as written. Each block
 // of commands runs in a fresh folder that is also its HOME, with `build`
 // there the build tree; a coach that plays gets a simulated server of its own
 // on 127.0.0.1, whose port is put at the end of its command line (the command
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -166,6 +168,78 @@ protected:
     int M_games = 0;
     int M_runs = 0;
 };
+
+// The README and the pages of docs/, by their paths from the root.
+std::vector<std::string> documents()
+{
+    std::vector<std::string> docs = {"README.md"};
+    for (const auto& entry : std::filesystem::directory_iterator(repoPath("docs"))) {
+        if (entry.path().extension() == ".md") docs.push_back("docs/" + entry.path().filename().string());
+    }
+    return docs;
+}
+
+// The document's lines outside its fenced blocks.
+std::vector<std::string> proseOf(const std::string& doc)
+{
+    std::vector<std::string> prose;
+    bool inside = false;
+    for (const std::string& line : readLines(repoPath(doc))) {
+        if (line.rfind("```", 0) == 0) {
+            inside = !inside;
+        } else if (!inside) {
+            prose.push_back(line);
+        }
+    }
+    return prose;
+}
+
+// The anchors of the document's headings, as a Markdown viewer makes them:
+// lower case, blanks as hyphens, other punctuation left out.
+std::set<std::string> anchorsOf(const std::string& doc)
+{
+    std::set<std::string> anchors;
+    for (const std::string& line : proseOf(doc)) {
+        const std::size_t text = line.find_first_not_of('#');
+        if (text == 0 || text == std::string::npos || line[text] != ' ') continue;
+        std::string anchor;
+        for (const char c : line.substr(text + 1)) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') {
+                anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else if (c == ' ') {
+                anchor += '-';
+            }
+        }
+        anchors.insert(anchor);
+    }
+    return anchors;
+}
+
+// Every link from one document to another, or to a section, finds it.
+TEST(DocLinks, LeadToExistingFilesAndSections)
+{
+    const std::regex link("\\]\\(([^)#\\s]*)(#([^)\\s]*))?\\)");
+    for (const std::string& doc : documents()) {
+        const std::string folder = doc.find('/') == std::string::npos ? "" : doc.substr(0, doc.rfind('/') + 1);
+        for (const std::string& line : proseOf(doc)) {
+            for (std::sregex_iterator it(line.begin(), line.end(), link), end; it != end; ++it) {
+                const std::string file = (*it)[1].str();
+                const std::string anchor = (*it)[3].str();
+                if (file.find("://") != std::string::npos) continue;
+                const std::string target =
+                    file.empty() ? doc : std::filesystem::path(folder + file).lexically_normal().string();
+                SCOPED_TRACE(doc + ": " + it->str());
+                if (!std::filesystem::exists(repoPath(target))) {
+                    ADD_FAILURE() << "no file " << target;
+                    continue;
+                }
+                if (!anchor.empty()) {
+                    EXPECT_EQ(anchorsOf(target).count(anchor), 1u) << target << "#" << anchor;
+                }
+            }
+        }
+    }
+}
 
 // The README's table of coach options names every option the coach takes,
 // and no other.
