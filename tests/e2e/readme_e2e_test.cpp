@@ -1,11 +1,11 @@
 // The README and docs/ say what is true: their links lead somewhere, the
 // README's table of options names every option of the coach, and their
-// commands run as written. Each block
-// of commands runs in a fresh folder that is also its HOME, with `build`
-// there the build tree; a coach that plays gets a simulated server of its own
-// on 127.0.0.1, whose port is put at the end of its command line (the command
-// line wins, so a `--port 6002` of the text gives way). Blocks that start
-// their own simulated server run whole, as a shell script.
+// commands run as written. Each block of commands runs in a fresh folder
+// that is also its HOME, with `build` there the build tree; a coach that
+// plays gets a simulated server of its own on 127.0.0.1, whose port is put
+// at the end of its command line (the command line's last value wins, so a
+// `--port 6002` of the text gives way). Blocks that start their own
+// simulated server run whole, as a shell script.
 #include <unistd.h>
 
 #include <algorithm>
