@@ -23,7 +23,9 @@ configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF
 
 # Installs the library into a temporary prefix, builds the example team
 # coach against that copy alone and plays the simulated server's default
-# game with it: the installed package must be enough to write a coach.
+# game with it, and builds the example player that says its stamina and
+# recovery: the installed package must be enough to write a coach and the
+# players' side of its say items.
 check_installed_package() {
   local work server_pid port status_server
   work=$(mktemp -d /tmp/tolmo-package-XXXXXX)
@@ -59,6 +61,18 @@ check_installed_package() {
     return 1
   fi
   tail -n 1 "$work/coach.out"
+
+  # A team's player needs only the installed library to say what the coach
+  # hears: the README's worked example.
+  cmake -S examples/say_player -B "$work/build-player" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON \
+    > "$work/configure-player.log" 2>&1 || { cat "$work/configure-player.log"; return 1; }
+  cmake --build "$work/build-player" -j "$jobs" || return 1
+  if [ "$("$work/build-player/say_player" 2000 0.8)" != '(say "sirI")' ]; then
+    echo "the example player said something else: $("$work/build-player/say_player" 2000 0.8)"
+    return 1
+  fi
+  echo "the example player: $("$work/build-player/say_player" 2000 0.8)"
   rm -rf "$work"
 }
 

@@ -8,7 +8,10 @@
 namespace tolmo {
 namespace bench {
 
-double convertNumbers(const char* p, const char* end)
+// Aligned to a cache line: where the linker puts it otherwise depends on
+// everything else in the program, and its speed with it (a shift of 16
+// bytes made it some 9% faster on the short say messages).
+[[gnu::aligned(64)]] double convertNumbers(const char* p, const char* end)
 {
     double sum = 0.0;
     char prev = ' ';

@@ -418,10 +418,11 @@ TEST_F(SampleCoachTest, TellsThePlayersTheOpponentsTypesWhenAllowed)
         // Opponent 7 is replaced at a stoppage and dashes off at play-on.
         parse("(hear 100 referee kick_in_r)");
         parse("(change_player_type 7)");
-        parse(view(100, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
+        // Six significant digits, as the server writes them.
+        parse(view(100, {ours(2, -10, 0), "((p \"Opp\" 7) 10.0000 10.0000 0.00000 0.00000 0 0)"}));
         decide();
         parse("(hear 101 referee play_on)");
-        parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
+        parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10.0000 10.0000 0.00000 0.00000 0 0)"}));
         decide();
         // The view shows the dash's move and the velocity left after decay.
         const double decay = PlayerTypeSet::instance().get(dasher.first)->playerDecay();

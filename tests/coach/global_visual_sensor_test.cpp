@@ -210,6 +210,58 @@ TEST(GlobalVisualSensor, NormalisesBodyAndFace)
     }
 }
 
+TEST(GlobalVisualSensor, KeepsHalfAUnitInTheLastDigitOfEachNumber)
+{
+    // The text says how close each value is to the server's, whatever
+    // precision it was printed with.
+    struct Row {
+        const char* text;
+        double rounding;
+    };
+    const Row rows[] = {
+        {"50.078", 0.0005},     {"0.161113", 5e-7},  {"8.75125e-05", 5e-11}, {"0", 0.5},
+        {"-33", 0.5},           {"-0", 0.5},         {"+1.5", 0.05},         {"1.50", 0.005},
+        {"2.5E+2", 5.0},        {"-7.25e-3", 5e-6},  {"120", 0.5},           {"0.000", 0.0005},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string v = row.text;
+        GlobalVisualSensor sensor;
+        ASSERT_EQ("", parseCapturingErrors(sensor, std::string(HEADER) + "((b) " + v + " 1.25 " + v + " 3) ((p \"A\" 7) "
+                                                       + v + " -3.5 0.0625 " + v + " " + v + " 0 45))"));
+        ASSERT_EQ(1u, sensor.players().size());
+        const GlobalPlayerObject& p = sensor.players()[0];
+        EXPECT_DOUBLE_EQ(row.rounding, sensor.ballPosRounding().x);
+        EXPECT_DOUBLE_EQ(0.005, sensor.ballPosRounding().y);
+        EXPECT_DOUBLE_EQ(row.rounding, sensor.ballVelRounding().x);
+        EXPECT_DOUBLE_EQ(0.5, sensor.ballVelRounding().y);
+        EXPECT_DOUBLE_EQ(row.rounding, p.posRounding().x);
+        EXPECT_DOUBLE_EQ(0.05, p.posRounding().y);
+        EXPECT_DOUBLE_EQ(0.00005, p.velRounding().x);
+        EXPECT_DOUBLE_EQ(row.rounding, p.velRounding().y);
+        EXPECT_DOUBLE_EQ(row.rounding, p.bodyRounding());
+
+        // The world's record keeps them with the values.
+        GlobalPlayerObject remembered;
+        EXPECT_EQ(Vector2D(0.0, 0.0), remembered.posRounding());
+        remembered.update(p);
+        EXPECT_EQ(p.posRounding(), remembered.posRounding());
+        EXPECT_EQ(p.velRounding(), remembered.velRounding());
+        EXPECT_EQ(p.bodyRounding(), remembered.bodyRounding());
+    }
+
+    // From a captured view: "-11.3995 3.99208 0.243566 -0.00321421 0".
+    GlobalVisualSensor sensor;
+    ASSERT_EQ("", parseCapturingErrors(sensor, test::dataLines("see_global_with_players.txt").at(0)));
+    ASSERT_LE(2u, sensor.players().size());
+    const GlobalPlayerObject& p = sensor.players()[1];
+    EXPECT_DOUBLE_EQ(0.00005, p.posRounding().x);
+    EXPECT_DOUBLE_EQ(0.000005, p.posRounding().y);
+    EXPECT_DOUBLE_EQ(5e-7, p.velRounding().x);
+    EXPECT_DOUBLE_EQ(5e-9, p.velRounding().y);
+    EXPECT_DOUBLE_EQ(0.5, p.bodyRounding());
+}
+
 TEST(GlobalVisualSensor, ReadsPointingAndFlags)
 {
     struct Row {

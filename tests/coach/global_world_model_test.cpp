@@ -905,6 +905,38 @@ TEST_F(GlobalWorldModelTest, RecoverySaidBeforeTheConfirmedChangeDoesNotCount)
     }
 }
 
+// In the synchronous mode a player's say of a step reaches the coach after
+// the step's decision: the tired word a player said in the step his
+// substitution was decided, before he knew of it, is not the fresh player's.
+TEST_F(GlobalWorldModelTest, RecoverySaidBeforeASubstitutionIsLeftBehind)
+{
+    setServerParams("(recover_init 1.0)(recover_min 0.5)");
+    world.init(LEFT, 14);
+    auto memory = std::make_shared<AudioMemory>();
+    world.setAudioMemory(memory);
+    setMode("kick_in_l", GameTime(5630, 0));
+    const std::vector<std::string> players = {"((p \"L\" 10) 0 0 0 0 0 0)", "((p \"L\" 11) 0 0 0 0 0 0)"};
+    see(GameTime(5630, 0), players);
+    memory->setRecovery(10, 0.0, GameTime(5619, 0));
+    world.updateJustBeforeDecision(GameTime(5630, 0));
+    ASSERT_DOUBLE_EQ(0.5, world.teammate(10)->recovery());
+
+    // Decided at 5630; then the words of 5630 come, and the change.
+    memory->setRecovery(10, 0.0, GameTime(5630, 0));
+    memory->setRecovery(11, 0.0, GameTime(5630, 0));
+    world.setPlayerType(LEFT, 10, 3);
+    see(GameTime(5631, 0), players);
+    world.updateJustBeforeDecision(GameTime(5631, 0));
+    EXPECT_DOUBLE_EQ(1.0, world.teammate(10)->recovery());
+    EXPECT_DOUBLE_EQ(0.5, world.teammate(11)->recovery());
+
+    // What he says after he knew counts again.
+    memory->setRecovery(10, 0.2, GameTime(5631, 0));
+    see(GameTime(5632, 0), players);
+    world.updateJustBeforeDecision(GameTime(5632, 0));
+    EXPECT_DOUBLE_EQ(0.6, world.teammate(10)->recovery());
+}
+
 TEST_F(GlobalWorldModelTest, RecoveryResetBeforeKickOffOfEachHalf)
 {
     setServerParams("(half_time 300)(nr_normal_halfs 2)");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,7 @@ struct P {
     Vector2D vel;
     double body;
     const char* flags;
+    bool whole_vel = false;  // the velocity printed in whole units (vague)
 };
 
 P us(int unum, Vector2D pos, Vector2D vel = Vector2D(), double body = 0.0, const char* flags = "")
@@ -49,6 +51,15 @@ P us(int unum, Vector2D pos, Vector2D vel = Vector2D(), double body = 0.0, const
 P them(int unum, Vector2D pos, Vector2D vel = Vector2D(), double body = 0.0, const char* flags = "")
 {
     return P{THEM, unum, pos, vel, body, flags};
+}
+
+// The player with his velocity printed in whole units ("0" for 0.26, which
+// is anything from -0.5 to 0.5): it tells the move test nothing, and the
+// other tests are seen alone.
+P vague(P p)
+{
+    p.whole_vel = true;
+    return p;
 }
 
 struct Ball {
@@ -67,11 +78,21 @@ struct Printed {
     std::string err;
 };
 
-// Six significant digits, as the server prints.
-std::string num(double v)
+std::string whole(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof(buf), "%g", v);
+    std::snprintf(buf, sizeof(buf), "%.0f", v);
+    return buf;
+}
+
+// Six significant digits, as the server prints: with `as_server` exactly
+// as it does (trailing zeros dropped, so that "20" may stand for anything
+// from 19.5 to 20.5), else with the zeros written out ("20.0000"), which
+// says how precise the number is.
+std::string num(double v, bool as_server = false)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), as_server ? "%g" : "%#.6g", v);
     return buf;
 }
 
@@ -165,9 +186,12 @@ private:
 
     std::string entry(const P& p) const
     {
-        return "((p " + name(p.team) + ' ' + std::to_string(p.unum) + ") " + num(p.pos.x) + ' ' + num(p.pos.y)
-            + ' ' + num(p.vel.x) + ' ' + num(p.vel.y) + ' ' + num(p.body) + " 0" + (*p.flags ? " " : "")
-            + p.flags + ')';
+        // The body in whole degrees, as the server prints it.
+        const std::string vel = p.whole_vel ? whole(p.vel.x) + ' ' + whole(p.vel.y)
+                                            : num(p.vel.x, M_as_server) + ' ' + num(p.vel.y, M_as_server);
+        return "((p " + name(p.team) + ' ' + std::to_string(p.unum) + ") " + num(p.pos.x, M_as_server) + ' '
+            + num(p.pos.y, M_as_server) + ' ' + vel + ' ' + num(std::nearbyint(p.body), true) + " 0"
+            + (*p.flags ? " " : "") + p.flags + ')';
     }
 
     // The left team comes first, as the server sends it; a view without a
@@ -176,8 +200,8 @@ private:
     {
         const Team left = M_our_side == LEFT ? US : THEM;
         std::string msg = "(see_global " + std::to_string(M_cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) "
-            + num(view.ball.pos.x) + ' ' + num(view.ball.pos.y) + ' ' + num(view.ball.vel.x) + ' '
-            + num(view.ball.vel.y) + ')';
+            + num(view.ball.pos.x, M_as_server) + ' ' + num(view.ball.pos.y, M_as_server) + ' '
+            + num(view.ball.vel.x, M_as_server) + ' ' + num(view.ball.vel.y, M_as_server) + ')';
         bool any_left = false;
         for (const P& p : view.players) {
             if (p.team == left) {
@@ -199,6 +223,11 @@ private:
     int M_version;
     SideID M_our_side;
     long M_cycle = 99;
+    bool M_as_server = false;
+
+public:
+    // From now on the views print their numbers exactly as the server does.
+    void printAsTheServer() { M_as_server = true; }
 };
 
 // Every test reads the parameters and the 18 player types of a real server
@@ -230,6 +259,13 @@ protected:
         ASSERT_TRUE(PlayerParam::instance().parse(("(player_param " + items + ")").c_str(), 14.0)) << items;
     }
 };
+
+// The last line logged so far; empty when there is none.
+std::string lastLine(test::DebugLogCapture& log)
+{
+    const std::vector<std::string> lines = log.lines();
+    return lines.empty() ? std::string() : lines.back();
+}
 
 // An opponent who starts from rest and covers 0.65 m in one step: faster
 // than eleven of the types can accelerate.
@@ -337,7 +373,7 @@ TEST_F(PlayerTypeAnalyzerTest, PossibleCollisionKeepsTheMoveOutOfTheSpeedTest)
         View before{row.ball, row.before};
         before.players.push_back(them(7, kRest));
         View after{row.ball, row.after};
-        after.players.push_back(them(7, kRushed, kRushedVel));
+        after.players.push_back(vague(them(7, kRushed, kRushedVel)));
         game.start(before);
         game.show(after);
         EXPECT_EQ(row.collide, game.opponent(7).maybeCollide());
@@ -387,7 +423,7 @@ TEST_F(PlayerTypeAnalyzerTest, LoneKickerRulesOutTypesThatCouldNotReachTheBall)
         {"1.1 m", 1.1, false, false, kBallAtRest, kicked, {0, 1, 4, 5, 6, 7, 9, 11, 14, 15, 16}},
         {"1.05 m", 1.05, false, false, kBallAtRest, kicked, {5, 6, 7, 11, 14}},
         {"just beyond the default reach", 1.0855, false, false, kBallAtRest, kicked,
-         {1, 4, 5, 6, 7, 9, 11, 14, 15}},
+         {0, 1, 4, 5, 6, 7, 9, 11, 14, 15}},
         {"a teammate kicked too", 1.1, true, false, kBallAtRest, kicked, {}},
         {"he may have collided", 1.1, false, true, kBallAtRest, kicked, {}},
         {"the ball was not kicked", 1.1, false, false, kBallAtRest, kBallAtRest, {}},
@@ -434,7 +470,10 @@ TEST_F(PlayerTypeAnalyzerTest, KickFlagDecidesTheKickerFromProtocol13)
         {14, "k", "", 0.8, 1.05, reach_1_05},  // the flag names the kicker
         {14, "", "k", 0.8, 1.05, {}},          // our player kicked
         {14, "", "", 3.0, 1.05, {}},           // nobody is flagged
-        {13, "k", "", 0.8, 1.05, reach_1_05},
+        // Protocol 13 shows no foul flag: our player, within reach of the
+        // ball, may have been charged by a foul tackle that pushed it.
+        {13, "k", "", 0.8, 1.05, {}},
+        {13, "k", "", 3.0, 1.05, reach_1_05},
         {12, "k", "", 0.8, 1.05, {}},          // both could reach: no lone kicker
         {12, "", "", 3.0, 1.05, reach_1_05},   // only he could reach
         {12, "k", "", 3.0, 1.5, {}},           // nobody could reach
@@ -455,23 +494,28 @@ TEST_F(PlayerTypeAnalyzerTest, KickFlagDecidesTheKickerFromProtocol13)
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, TurnBeyondTheInertiaLimit)
+TEST_F(PlayerTypeAnalyzerTest, TurnBeyondWhatTurnsAndLegsAllow)
 {
-    // Teammate 3 stands 0.9 m away, a possible collision, which keeps the
-    // decay test out; a collision does not lift the turn limit.
+    // A turn's moment is divided by 1 + inertia x speed: at 0.5 m a cycle
+    // every type turns less than 82 degrees. But a dash of one leg forwards
+    // and the other backwards turns the body too, by up to 1.1 x 1.7 x the
+    // dash's push over twice the player's size: 74.9 degrees for type 11,
+    // from 85 to 110 for the others. Teammate 3 stands 0.9 m away, a
+    // possible collision, which keeps the move out of the other tests; a
+    // collision turns no body.
     struct Row {
         double speed;
         double before;
         double after;
         Ids ruled_out;
     };
-    const Ids limit_57 = {3, 4, 7, 8, 9, 10, 11, 12, 15};
+    const Ids beyond_99 = {1, 2, 5, 6, 9, 10, 11, 13, 14, 15};
     const Row rows[] = {
-        {0.5, 0.0, 60.0, {0, 1, 3, 4, 7, 8, 9, 10, 11, 12, 15}},
-        {0.5, 10.0, -47.0, limit_57},
-        {0.5, 170.0, -133.0, limit_57},  // across the back
-        {0.5, 0.0, 3.0, {}},             // no turn
-        {0.0, 0.0, 170.0, {}},           // from standstill every type turns that far
+        {0.5, 0.0, 100.0, beyond_99},
+        {0.5, 170.0, -90.0, beyond_99},  // across the back
+        {0.5, 0.0, -80.0, {11}},
+        {0.5, 0.0, 3.0, {}},            // no turn
+        {0.0, 0.0, 170.0, {}},          // from standstill every type turns that far
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.speed) + ": " + std::to_string(row.before) + " -> "
@@ -488,65 +532,79 @@ TEST_F(PlayerTypeAnalyzerTest, TurnBeyondTheInertiaLimit)
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, DecayContradictionsAfterTurnKickOrTackle)
+// Type 5 (decay 0.329188) moves 0.512421 m along x in a step: the view
+// shows the velocity 0.329188 times that, whatever he did in the step.
+const double kMoveFrom = 12.3457;
+const double kMoveTo = 12.3457 + 0.512421;
+const double kMoveVel = 0.329188 * 0.512421;
+const Ids kAllBut5 = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+TEST_F(PlayerTypeAnalyzerTest, MoveShowsTheDecayWhateverThePlayerDid)
 {
-    // From 0.5 m per cycle to 0.2 without a dash: only decays between 0.36
-    // and 0.44 explain it.
-    const Ids decay_rules_out = {2, 5, 6, 9, 11, 13, 16, 17};
     struct Row {
         const char* what;
-        int version;
         double body_after;
         const char* flags;
+        Vector2D vel_after;
+        std::vector<P> others;  // in both views
         Ids ruled_out;
     };
+    const Vector2D vel(kMoveVel, 0.0);
+    const Vector2D at(kMoveTo, -7.65432);
     const Row rows[] = {
-        {"turned", 14, 30.0, "", decay_rules_out},
-        {"kicked", 14, 0.0, "k", decay_rules_out},
-        {"tackling", 14, 0.0, "t", decay_rules_out},
-        {"kick flag not shown below 13: a dash", 12, 0.0, "k", {}},
-        {"dashed", 14, 0.0, "", {}},
+        {"a dash or a drift", 0.0, "", vel, {}, kAllBut5},
+        {"a turn", 40.0, "", vel, {}, kAllBut5},
+        {"a kick", 0.0, "k", vel, {}, kAllBut5},
+        {"a tackle", 0.0, "t", vel, {}, kAllBut5},
+        // Not a free move: the tests leave it.
+        {"a possible collision", 0.0, "", vel, {us(3, at + Vector2D(0.0, 0.9))}, {}},
+        {"a move no type explains", 0.0, "", Vector2D(-0.05, 0.0), {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Game game(row.version);
+        test::DebugLogCapture log(Logger::ANALYZER);
+        Game game;
+        game.printAsTheServer();
         game.substitute(7);
-        game.start(View{kBallAtRest, {them(7, kRest, Vector2D(0.5, 0.0))}});
-        game.show(View{kBallAtRest, {them(7, kRest + Vector2D(0.5, 0.0), Vector2D(0.2, 0.0), row.body_after,
-                                          row.flags)}});
+        View before{kBallAtRest, row.others};
+        before.players.push_back(them(7, Vector2D(kMoveFrom, -7.65432)));
+        View after{kBallAtRest, row.others};
+        after.players.push_back(them(7, at, row.vel_after, row.body_after, row.flags));
+        game.start(before);
+        EXPECT_EQ(row.ruled_out == kAllBut5 ? "[102, 0] Ours Coach: determined opponent 7 type = 5\n" : "",
+                  game.show(after).out);
         EXPECT_EQ(row.ruled_out, game.ruledOut(7));
+        const bool unexplained = row.vel_after.x < 0.0;
+        EXPECT_EQ(unexplained, lastLine(log).find("(unexplained move) opponent 7") != std::string::npos)
+            << lastLine(log);
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, DecayTestAllowsForTheRoundingOfThePrintedValues)
+TEST_F(PlayerTypeAnalyzerTest, MoveTestAllowsForThePrintedDigits)
 {
-    // Turns of simulated players whose noise came close to its limit: the
-    // printed velocities put the noise of the true type a few 1e-7 above it.
+    // The same move printed with fewer digits: each number is only as
+    // close to the server's as its last digit says.
     struct Row {
         const char* what;
-        P before;
-        P after;
+        double from;
+        double to;
+        double vel;
         Ids ruled_out;
     };
-    const P turning_6 = them(7, Vector2D(18.8294, -0.11516), Vector2D(-0.239734, -0.0204155), 180.0);
-    const P turning_8 = them(7, Vector2D(-7.33399, -15.7752), Vector2D(0.118523, 0.0710483), -39.0);
     const Row rows[] = {
-        {"type 6", turning_6, them(7, Vector2D(18.5676, -0.125911), Vector2D(-0.0839257, -0.00344716), -160.0),
-         {0, 1, 3, 4, 7, 8, 9, 10, 11, 12, 13, 15, 17}},
-        {"type 6, velocity off by more than its rounding", turning_6,
-         them(7, Vector2D(18.5676, -0.125911), Vector2D(-0.0839277, -0.00344716), -160.0),
-         {0, 1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17}},
-        // Type 11 turns less than that at his speed.
-        {"type 8", turning_8, them(7, Vector2D(-7.20535, -15.6947), Vector2D(0.0531002, 0.0332164), 66.0),
-         {0, 1, 2, 3, 5, 6, 7, 10, 11, 13, 14, 16, 17}},
+        {"six significant digits", kMoveFrom, kMoveTo, kMoveVel, kAllBut5},
+        // "0.17": decays from 0.3220 to 0.3415 fit.
+        {"a velocity of two digits", kMoveFrom, kMoveTo, 0.17, {0, 1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17}},
+        {"positions in whole metres", 12.0, 13.0, 0.33, {}},
+        {"a velocity printed 0", kMoveFrom, kMoveTo, 0.0, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Game game;
+        game.printAsTheServer();
         game.substitute(7);
-        game.start(View{kBallAtRest, {row.before}});
-        game.show(View{kBallAtRest, {row.after}});
-        EXPECT_TRUE(game.opponent(7).turned());
+        game.start(View{kBallAtRest, {them(7, Vector2D(row.from, -7.65432))}});
+        game.show(View{kBallAtRest, {them(7, Vector2D(row.to, -7.65432), Vector2D(row.vel, 0.0))}});
         EXPECT_EQ(row.ruled_out, game.ruledOut(7));
     }
 }
@@ -609,7 +667,7 @@ TEST_F(PlayerTypeAnalyzerTest, SpeedAndAccelerationContradictions)
         if (row.substituted == JUST_NOW) {
             game.substitute(7);
         }
-        game.show(View{kBallAtRest, {row.after}});
+        game.show(View{kBallAtRest, {vague(row.after)}});
         EXPECT_EQ(row.ruled_out, game.ruledOut(7));
     }
 }
@@ -622,7 +680,8 @@ TEST_F(PlayerTypeAnalyzerTest, OnlyOpponentsUnderAnalysisAreTested)
     game.substitute(9);
     const Vector2D apart(0.0, 20.0);
     game.start(View{kBallAtRest, {them(7, kRest), them(9, kRest + apart)}});
-    EXPECT_EQ("", game.show(View{kBallAtRest, {them(7, kRushed, kRushedVel), them(9, kRushed + apart, kRushedVel)}})
+    EXPECT_EQ("", game.show(View{kBallAtRest,
+                                 {vague(them(7, kRushed, kRushedVel)), vague(them(9, kRushed + apart, kRushedVel))}})
                       .out);
     EXPECT_EQ(Ids{}, game.ruledOut(7));
     EXPECT_EQ(0, game.analyzer().opponentType(7));
@@ -675,7 +734,7 @@ TEST_F(PlayerTypeAnalyzerTest, RefereeMayHaveMovedThePlayer)
         game.substitute(7);
         const Ball ball{row.ball, Vector2D()};
         game.start(View{ball, {them(7, row.pos - Vector2D(0.65, 0.0))}}, row.mode);
-        game.show(View{ball, {them(7, row.pos, kRushedVel)}});
+        game.show(View{ball, {vague(them(7, row.pos, kRushedVel))}});
         EXPECT_EQ(row.referee, game.opponent(7).maybeReferee());
         EXPECT_EQ(row.referee ? Ids{} : kRushRulesOut, game.ruledOut(7));
     }
@@ -716,7 +775,7 @@ TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyConsecutiveViewsInOneOpenPlayMode)
         if (row.gap) {
             game.miss();
         }
-        game.show(View{kBallAtRest, {them(7, kRushed, kRushedVel)}});
+        game.show(View{kBallAtRest, {vague(them(7, kRushed, kRushedVel))}});
         EXPECT_EQ(row.analysed ? kRushRulesOut : Ids{}, game.ruledOut(7));
 
         // The view after a change or a gap is compared again.
@@ -830,11 +889,275 @@ TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForTheOthers)
     }
 }
 
-// The last line logged so far; empty when there is none.
-std::string lastLine(test::DebugLogCapture& log)
+// A type the server can no longer give (pt_max used up) stays ruled out for
+// a player substituted later: in a real game a late substitute was left
+// between his type and the one an opponent held since kick-off.
+TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForALaterSubstitute)
 {
-    const std::vector<std::string> lines = log.lines();
-    return lines.empty() ? std::string() : lines.back();
+    setPlayerParams("(pt_max 1)");
+    Game game;
+    game.substitute(7);
+    const P still_9 = them(9, Vector2D(-20.0, 20.0));
+    const Ball kicked{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)};
+    // A lone kick from 1.169 m: only type 3 reaches so far.
+    game.start(View{kBallAtRest, {them(7, Vector2D(1.169, 0.0)), still_9}});
+    game.show(View{kicked, {them(7, Vector2D(1.169, 0.0), Vector2D(), 0.0, "k"), still_9}});
+    ASSERT_EQ(3, game.analyzer().opponentType(7));
+
+    game.substitute(9);
+    EXPECT_EQ(1, game.opponent(9).invalidFlags().at(3));
+    EXPECT_EQ(1u, game.ruledOut(9).size());
+}
+
+// One opponent moved with the real server's physics and no noise (a
+// possible outcome of every step), with the values of his type: the state
+// the server holds, from which the views are printed.
+class Mover {
+public:
+    Mover(int type, Vector2D pos, Vector2D vel, double body) : M_type(type), M_pos(pos), M_vel(vel), M_body(body) {}
+
+    // The opponents' coach gives him another type, which his moves have
+    // from the next step on.
+    void changeType(int type) { M_type = type; }
+
+    // A step without a command: the velocity carries him and decays.
+    void drift() { move(Vector2D(0.0, 0.0)); }
+    // A turn by `moment`, divided by the inertia of type `read_with` (the
+    // type he had when the server read the command).
+    void turn(double moment, int read_with)
+    {
+        M_body += moment / (1.0 + type(read_with).inertiaMoment() * M_vel.r());
+        drift();
+    }
+    void turn(double moment) { turn(moment, M_type); }
+    // A dash of both legs: the server shares the stamina between them, the
+    // right leg getting more of it when the player has less than the dash
+    // asks for (stamina plus extra stamina), and a difference of the legs'
+    // pushes turns the body.
+    void dash(double power, double effort, double stamina = 8000.0)
+    {
+        const double consumed = std::min(power, stamina + type(M_type).extraStamina());
+        const double left = consumed / 2.0;
+        const double right = consumed * (power / 2.0) / (left + power / 2.0);
+        legs(2.0 * left, 2.0 * right, effort);
+    }
+    // The legs' dashes with these powers (forwards) and stamina enough.
+    void legs(double left_power, double right_power, double effort)
+    {
+        const double rate = effort * type(M_type).dashPowerRate();
+        const Vector2D left = Vector2D::polar2vector(rate * left_power, M_body);
+        const Vector2D right = Vector2D::polar2vector(rate * right_power, M_body);
+        const double turn = rate * (left_power - right_power) / (2.0 * type(M_type).playerSize());
+        move((left + right) / 2.0);
+        if (left_power > 0.0) M_body += turn * 180.0 / M_PI;
+    }
+
+    P seen(int unum, const char* flags = "") const { return them(unum, M_pos, M_vel, M_body, flags); }
+    const Vector2D& pos() const { return M_pos; }
+    const Vector2D& vel() const { return M_vel; }
+
+private:
+    static const PlayerType& type(int id) { return *PlayerTypeSet::instance().get(id); }
+
+    void move(const Vector2D& accel)
+    {
+        const PlayerType& t = type(M_type);
+        if (accel.x != 0.0 || accel.y != 0.0) {
+            M_vel += accel;
+            if (M_vel.r() > t.playerSpeedMax()) M_vel.setLength(t.playerSpeedMax());
+        }
+        M_pos += M_vel;
+        M_vel *= t.playerDecay();
+    }
+
+    int M_type;
+    Vector2D M_pos;
+    Vector2D M_vel;
+    double M_body;
+};
+
+// A ball rolling freely, printed as the server prints it.
+Ball rolling(const Vector2D& pos, const Vector2D& vel)
+{
+    return Ball{pos, vel};
+}
+
+// What a sequence of views did to opponent 7, whose true type is `truth`:
+// the types ruled out on the way and every determination printed.
+struct Judged {
+    bool truth_ruled_out = false;
+    std::string determinations;
+};
+
+void watch(Game& game, int truth, const std::vector<View>& views, Judged* judged)
+{
+    for (const View& view : views) {
+        const Printed printed = game.show(view);
+        judged->determinations += printed.out;
+        const Ids out = game.ruledOut(7);
+        // A restart follows the last type ruled out.
+        judged->truth_ruled_out = judged->truth_ruled_out || std::count(out.begin(), out.end(), truth) > 0
+            || printed.out.find("no player type") != std::string::npos;
+    }
+}
+
+// The real server marks a player "k" whenever he sent a kick, also one it
+// refused for the ball out of his reach; and a ball rolling to a stop moves
+// less than the rounding of its printed position. Neither is a kick of his.
+TEST_F(PlayerTypeAnalyzerTest, KickAtASlowBallOutOfReachIsNoKick)
+{
+    // Type 5 (kickable area 1.025238) stands 1.05 m from a ball rolling
+    // 0.3 mm a cycle, kicks at it, then dashes and turns twice.
+    for (const int version : {14, 12}) {
+        SCOPED_TRACE(version);
+        Game game(version);
+        game.printAsTheServer();
+        game.substitute(7);
+        Mover five(5, Vector2D(10.0234, 3.2517), Vector2D(0.0, 0.0), 0.0);
+        // The ball moves 0.303 mm: from 11.073449 ("11.0734") to 11.073752
+        // ("11.0738").
+        const double ball_y = 3.2517;
+        Vector2D ball_vel(0.0003, 0.0);
+        Vector2D ball_pos(11.073449, ball_y);
+        game.start(View{rolling(ball_pos, ball_vel), {five.seen(7)}});
+        std::vector<View> views;
+        ball_pos.x += 0.000303;
+        ball_vel = Vector2D(0.000303 * 0.94, 0.0);
+        views.push_back(View{rolling(ball_pos, ball_vel), {five.seen(7, version >= 13 ? "k" : "")}});
+        for (int step = 0; step < 3; ++step) {
+            if (step == 0) {
+                five.dash(100.0, 0.997948);
+            } else {
+                five.turn(60.0);
+            }
+            ball_pos += ball_vel;
+            ball_vel *= 0.94;
+            views.push_back(View{rolling(ball_pos, ball_vel), {five.seen(7)}});
+        }
+        Judged judged;
+        watch(game, 5, views, &judged);
+        EXPECT_FALSE(judged.truth_ruled_out);
+        EXPECT_EQ("[103, 0] Ours Coach: determined opponent 7 type = 5\n", judged.determinations);
+    }
+}
+
+// The server applies a turn or a kick with the type the player has when it
+// reads the command, and the opposing coach's change at once: in the first
+// view after the notice the turn or kick may be the old type's.
+TEST_F(PlayerTypeAnalyzerTest, TurnOrKickOfTheStepOfTheNoticeMayBeTheOldTypes)
+{
+    // Type 17 at top speed turns 68 degrees (within his limit, beyond type
+    // 4's) and becomes type 4; type 17 kicks from 1.1 m (beyond type 11's
+    // kickable area 0.995891) and becomes type 11.
+    struct Row {
+        const char* what;
+        int from;
+        int to;
+        bool kick;
+        long determined;  // the cycle
+    };
+    // Standing still in the kick's step, the player shows no decay then.
+    const Row rows[] = {{"turn", 17, 4, false, 102}, {"kick", 17, 11, true, 103}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game;
+        game.printAsTheServer();
+        const double top = 1.05 * 0.314921;
+        Mover player(row.from, Vector2D(5.12345, -7.54321), Vector2D(row.kick ? 0.0 : top, 0.0), 0.0);
+        const Vector2D ball = player.pos() + Vector2D(1.1, 0.0);
+        game.start(View{Ball{ball, Vector2D()}, {player.seen(7)}});
+        game.substitute(7);
+        player.changeType(row.to);
+        std::vector<View> views;
+        if (row.kick) {
+            player.drift();
+            views.push_back(View{Ball{ball + Vector2D(1.2, 0.0), Vector2D(1.128, 0.0)}, {player.seen(7, "k")}});
+        } else {
+            player.turn(68.0 * (1.0 + 2.87302 * top), row.from);
+            views.push_back(View{Ball{ball, Vector2D()}, {player.seen(7)}});
+        }
+        // Then he runs with his new type.
+        for (int step = 0; step < 3; ++step) {
+            player.dash(100.0, 0.8);
+            views.push_back(View{Ball{ball + Vector2D(30.0, 0.0), Vector2D()}, {player.seen(7)}});
+        }
+        Judged judged;
+        watch(game, row.to, views, &judged);
+        EXPECT_FALSE(judged.truth_ruled_out);
+        EXPECT_EQ("[" + std::to_string(row.determined) + ", 0] Ours Coach: determined opponent 7 type = "
+                      + std::to_string(row.to) + "\n",
+                  judged.determinations);
+    }
+}
+
+// Server 19 takes a kick and a dash of the legs, "(dash (l P D) (r P D))",
+// in one cycle; and when a tired player dashes with less stamina than the
+// dash asks for, the legs get unequal shares and his body turns. A step with
+// a kick or a turned body may have had a dash.
+TEST_F(PlayerTypeAnalyzerTest, KickOrBodyTurnMayComeWithADash)
+{
+    struct Row {
+        const char* what;
+        int type;
+        bool kick;
+    };
+    const Row rows[] = {
+        // Type 4 at 0.1 m a cycle kicks and dashes with his left leg at
+        // power 10: 0.0294 m more a cycle, the body turned 5.6 degrees.
+        {"kick and leg dash", 4, true},
+        // Type 0 at 0.2 m a cycle, out of stamina and at effort 0.6, dashes
+        // at full power: the legs push 0.18 and 0.24, the body turns -5.7
+        // degrees.
+        {"tired dash", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Game game;
+        game.printAsTheServer();
+        game.substitute(7);
+        Mover player(row.type, Vector2D(-12.3456, 21.1234), Vector2D(row.kick ? 0.1 : 0.2, 0.0), 0.0);
+        const Vector2D ball = player.pos() + (row.kick ? Vector2D(0.7, 0.0) : Vector2D(5.0, 5.0));
+        game.start(View{Ball{ball, Vector2D()}, {player.seen(7)}});
+        std::vector<View> views;
+        if (row.kick) {
+            player.legs(10.0, 0.0, 0.922384);
+            views.push_back(View{Ball{ball + Vector2D(1.5, 0.0), Vector2D(1.41, 0.0)}, {player.seen(7, "k")}});
+        } else {
+            player.dash(100.0, 0.6, 0.0);
+            views.push_back(View{Ball{ball, Vector2D()}, {player.seen(7)}});
+        }
+        for (int step = 0; step < 3; ++step) {
+            player.drift();
+            views.push_back(View{Ball{ball + Vector2D(10.0, 0.0), Vector2D()}, {player.seen(7)}});
+        }
+        Judged judged;
+        watch(game, row.type, views, &judged);
+        EXPECT_FALSE(judged.truth_ruled_out);
+        EXPECT_EQ("[102, 0] Ours Coach: determined opponent 7 type = " + std::to_string(row.type) + "\n",
+                  judged.determinations);
+    }
+}
+
+// A turn's limit depends on the speed, which the view prints rounded: the
+// limit of the printed speed may be below the true one.
+TEST_F(PlayerTypeAnalyzerTest, TurnLimitAllowsForThePrintedSpeed)
+{
+    // Type 11 at (0.1041125024, 0.1041125024), printed "0.104113": a full
+    // turn with the noise at its largest turns 97.0001 degrees, which the
+    // rounding of the body shows as 98; at the printed speed the limit is
+    // 96.9999.
+    Game game;
+    game.printAsTheServer();
+    game.substitute(7);
+    const Vector2D vel(0.1041125024, 0.1041125024);
+    Mover eleven(11, Vector2D(-3.45678, 9.87654), vel, 10.4999);
+    game.start(View{kBallAtRest, {eleven.seen(7)}});
+    eleven.turn(1.1 * 180.0);
+    const P turned = eleven.seen(7);
+    ASSERT_EQ(108.0, std::nearbyint(turned.body));
+    Judged judged;
+    watch(game, 11, {View{kBallAtRest, {turned}}}, &judged);
+    EXPECT_FALSE(judged.truth_ruled_out);
 }
 
 TEST_F(PlayerTypeAnalyzerTest, LogsThePossibleTypesWhenTheyChange)
@@ -886,7 +1209,7 @@ TEST_F(PlayerTypeAnalyzerTest, IllegalUniformNumberInTheViewIsReported)
     game.substitute(7);
     const View view{kBallAtRest, {them(7, kRest), them(12, Vector2D(-10.0, 0.0)), them(0, Vector2D(-20.0, 0.0))}};
     game.start(view);
-    const Printed printed = game.show(View{kBallAtRest, {them(7, kRushed, kRushedVel), them(12, Vector2D(-10.0, 0.0)),
+    const Printed printed = game.show(View{kBallAtRest, {vague(them(7, kRushed, kRushedVel)), them(12, Vector2D(-10.0, 0.0)),
                                                          them(0, Vector2D(-20.0, 0.0))}});
     for (int unum : {12, 0}) {
         const std::string tail = " Illegal uniform number " + std::to_string(unum) + "\n";

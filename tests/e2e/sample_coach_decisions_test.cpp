@@ -175,12 +175,16 @@ TEST_F(SampleCoachDecisions, OpponentTypesAreToldOnlyWhenAllowed)
         int says;  // how many messages the coach sends
         bool in_windows;  // all within the windows of play: after 20 cycles, 5 of every 20
     } rows[] = {
-        {"the default game: at the stoppages", nullptr, {}, 3, false},
+        // The types found after the kick-off go at the first stoppage, the
+        // one found after the substitution at cycle 44 at the next.
+        {"the default game: at the stoppages", nullptr, {}, 2, false},
+        // Every type is found within a few cycles of the kick-off: one
+        // message in the first window tells them all.
         {"two messages allowed, windows every 20 cycles of play",
          kLongPlay,
          {"--param", "say_coach_cnt_max=2", "--param", "freeform_wait_period=20", "--param",
           "freeform_send_period=5"},
-         2,
+         1,
          true},
     };
     for (const Row& row : rows) {

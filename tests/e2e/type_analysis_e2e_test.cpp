@@ -179,7 +179,8 @@ TEST_F(TypeAnalysisEndToEnd, AccuracyToolPlaysAndSumsUpAGame)
     for (const std::string& line : {std::string("\ngames: 1\n"),
                                     "\nopponents substituted: " + std::to_string(substitutions) + "\n",
                                     std::string("\ndetermined wrongly: 0 (0.0%)\n"),
-                                    std::string("\ncycles of play from substitution to determination: median "),
+                                    std::string("\ncycles from the first play_on after the substitution to the "
+                                                "determination: median "),
                                     std::string("\ntrue type ruled out: 0 (analysis restarts: 0)\n")}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }

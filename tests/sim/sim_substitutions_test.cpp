@@ -54,7 +54,8 @@ TEST(SimSubstitutions, RefusesInTheServersOrder)
          "(warning no_left_of_that_type)"},
         {"a used-up type before the player check", {}, "kick_in_l", 50, {{3, 5, 10}}, 12, 5,
          "(warning no_left_of_that_type)"},
-        {"a type given before kick-off is not used up", {}, "kick_in_l", 50, {{3, 5, 0}, {3, 6, 0}}, 2, 5, ""},
+        {"a type given and taken back before kick-off is free", {}, "kick_in_l", 50, {{3, 5, 0}, {3, 6, 0}}, 2, 5,
+         ""},
         {"the default type is exempt when allowed", {{"allow_mult_default_type", "1"}}, "kick_in_l", 50,
          {{3, 0, 10}, {4, 0, 11}}, 2, 0, ""},
         {"no such player", {}, "kick_in_l", 50, {}, 12, 5, "(warning no_such_player)"},
@@ -149,6 +150,49 @@ TEST(SimSubstitutions, TheServerGivesTypesAtTheFirstKickOff)
         EXPECT_EQ(subs.type('r', unum), unum - 1);
     }
     EXPECT_EQ(subs.substitutionCount('l'), 0);
+}
+
+TEST(SimSubstitutions, TypesHeldAtTheFirstKickOffAreUsedUp)
+{
+    // With pt_max 1 a type that a player has at the kick-off, given before
+    // it or by the server, may not be given later, even once he has left it.
+    const struct {
+        const char* name;
+        std::vector<sim::ServerData::Override> overrides;
+        std::vector<Change> before;  // before kick-off (cycle 0) and after it
+        int unum;
+        int type;
+        const char* reply;
+    } rows[] = {
+        {"given before kick-off", {}, {{3, 12, 0}}, 4, 12, "(warning no_left_of_that_type)"},
+        {"given before kick-off, then left", {}, {{3, 12, 0}, {3, 13, 40}}, 4, 12, "(warning no_left_of_that_type)"},
+        {"given by the server at the kick-off", {}, {}, 11, 1, "(warning no_left_of_that_type)"},
+        {"left before kick-off", {}, {{3, 12, 0}, {3, 13, 0}}, 4, 12, ""},
+        {"never held", {}, {{3, 12, 0}}, 4, 15, ""},
+        {"pt_max 2", {{"pt_max", "2"}}, {{3, 12, 0}}, 4, 12, ""},
+        {"the default type when many may play it", {{"allow_mult_default_type", "1"}}, {{3, 0, 0}}, 4, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::ServerData data;
+        ASSERT_TRUE(loadCaptured(&data, row.overrides));
+        Substitutions subs(data.params(), 11, 11);
+        bool kicked_off = false;
+        for (const Change& change : row.before) {
+            if (change.cycle > 0 && !kicked_off) {
+                subs.assignAtFirstKickOff();
+                kicked_off = true;
+            }
+            subs.apply('l', change.unum, change.type, change.cycle);
+        }
+        if (!kicked_off) {
+            subs.assignAtFirstKickOff();
+        }
+        GameState state;
+        state.setCycle(60);
+        state.onRefereeWord("free_kick_l", 60);
+        EXPECT_EQ(subs.check('l', row.unum, row.type, state), row.reply);
+    }
 }
 
 }  // namespace

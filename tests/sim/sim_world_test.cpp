@@ -1,7 +1,9 @@
 // The simulated field moves players and ball as the real server does: dash
 // acceleration and the speed limit, bounded motion noise from a seed, turns
-// limited by the inertia moment, kicks within the kickable area, tackles,
-// collisions, and the view text.
+// limited by the inertia moment, the legs' dashes and the body turns they
+// make, kicks within the kickable area and refused ones, the type a command
+// goes with in the cycle of a change, tackles, collisions, and the view
+// text.
 #include "tools/sim_server/world.h"
 
 #include <cmath>
@@ -16,6 +18,7 @@ namespace tolmo {
 namespace sim_test {
 namespace {
 
+using sim::LegDash;
 using sim::PlayerCommand;
 using sim::SimPlayer;
 using sim::World;
@@ -133,6 +136,7 @@ TEST(SimWorld, TurnsAreLimitedByTheInertiaMoment)
         for (const bool noise : {false, true}) {
             World world = smallWorld(data, 3, noise);
             ASSERT_TRUE(world.setPlayerType('l', 2, row.type));
+            world.forceReadBeforeChange('l', 2, false);
             for (int trial = 0; trial < (noise ? 50 : 1); ++trial) {
                 world.placePlayer('l', 2, Vector2D(-20.0, 0.0), Vector2D(row.speed, 0.0), 0.0);
                 world.command('l', 2, PlayerCommand::turn(row.moment));
@@ -149,24 +153,23 @@ TEST(SimWorld, TurnsAreLimitedByTheInertiaMoment)
     }
 }
 
-TEST(SimWorld, CollisionsSeparateAndCutTheSpeed)
+TEST(SimWorld, CollisionsPushApartAroundTheMidpointAndCutTheSpeed)
 {
     const sim::ServerData& data = capturedData();
     const double decay = data.playerTypes()[0].player_decay;
     const struct {
         const char* name;
         Vector2D a_pos, a_vel, b_pos, b_vel;
-        double distance;  // after the cycle
+        double a_x, b_x;  // after the cycle: 0.6 apart around their midpoint
         double a_vel_x, b_vel_x;
     } rows[] = {
-        // Both come 0.45: 0.05 apart after the move, each tenth back gives 0.09.
-        {"head on", {0.0, 10.0}, {0.45, 0.0}, {0.95, 10.0}, {-0.45, 0.0}, 0.68, -0.1 * decay * 0.45,
+        // Both come 0.45: 0.05 apart after the move, midpoint 0.475.
+        {"head on", {0.0, 10.0}, {0.45, 0.0}, {0.95, 10.0}, {-0.45, 0.0}, 0.175, 0.775, -0.1 * decay * 0.45,
          0.1 * decay * 0.45},
-        // One runs into a standing one: only the runner goes back.
-        {"into a standing player", {0.0, 10.0}, {0.0, 0.0}, {1.0, 10.0}, {-0.9, 0.0}, 0.64, 0.0,
+        // One runs into a standing one: both are pushed, midpoint 0.05.
+        {"into a standing player", {0.0, 10.0}, {0.0, 0.0}, {1.0, 10.0}, {-0.9, 0.0}, -0.25, 0.35, 0.0,
          0.1 * decay * 0.9},
-        // Overlapping without moving: pushed apart to touch.
-        {"standing overlap", {0.0, 10.0}, {0.0, 0.0}, {0.3, 10.0}, {0.0, 0.0}, 0.6, 0.0, 0.0},
+        {"standing overlap", {0.0, 10.0}, {0.0, 0.0}, {0.3, 10.0}, {0.0, 0.0}, -0.15, 0.45, 0.0, 0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -176,7 +179,8 @@ TEST(SimWorld, CollisionsSeparateAndCutTheSpeed)
         world.simulate();
         const SimPlayer& a = *world.player('l', 2);
         const SimPlayer& b = *world.player('r', 2);
-        EXPECT_NEAR(a.pos().dist(b.pos()), row.distance, 1e-5);
+        EXPECT_NEAR(a.pos().x, row.a_x, 1e-9);
+        EXPECT_NEAR(b.pos().x, row.b_x, 1e-9);
         EXPECT_GE(a.pos().dist(b.pos()), 0.6);
         EXPECT_NEAR(a.vel().x, row.a_vel_x, 1e-12);
         EXPECT_NEAR(b.vel().x, row.b_vel_x, 1e-12);
@@ -184,21 +188,29 @@ TEST(SimWorld, CollisionsSeparateAndCutTheSpeed)
         EXPECT_TRUE(b.body_state.collided);
     }
 
-    // A ball rolling into a standing player is pushed out to touch him and
-    // bounces back off him.
-    World world = smallWorld(data);
-    world.placePlayer('l', 2, Vector2D(0.0, 10.0), Vector2D(0.0, 0.0), 0.0);
-    world.placeBall(Vector2D(-1.0, 10.01), Vector2D(0.8, 0.0));
-    world.simulate();
+    // A ball rolling into a standing player: in play both are pushed apart
+    // around their midpoint; out of play the ball stays and the player is
+    // put beside it. The ball's velocity is cut either way.
     const double reach = data.playerTypes()[0].player_size + data.params().ball_size;
-    EXPECT_NEAR(world.ballPos().dist(Vector2D(0.0, 10.0)), reach, 1e-5);
-    EXPECT_LT(world.ballPos().x, -0.2);
-    EXPECT_NEAR(world.ballVel().x, -0.1 * data.params().ball_decay * 0.8, 1e-12);
-    EXPECT_EQ(world.player('l', 2)->pos(), Vector2D(0.0, 10.0));
-    EXPECT_TRUE(world.player('l', 2)->body_state.collided);
+    for (const bool play_on : {true, false}) {
+        SCOPED_TRACE(play_on ? "play_on" : "not play_on");
+        World world = smallWorld(data);
+        world.setPlayOn(play_on);
+        world.placePlayer('l', 2, Vector2D(0.0, 10.0), Vector2D(0.0, 0.0), 0.0);
+        world.placeBall(Vector2D(-1.0, 10.0), Vector2D(0.8, 0.0));
+        world.simulate();
+        const Vector2D ball_moved(-0.2, 10.0);
+        const Vector2D mid(-0.1, 10.0);
+        const Vector2D ball = play_on ? mid - Vector2D(reach / 2.0, 0.0) : ball_moved;
+        const Vector2D player = play_on ? mid + Vector2D(reach / 2.0, 0.0) : ball_moved + Vector2D(reach, 0.0);
+        EXPECT_NEAR(world.ballPos().x, ball.x, 1e-9);
+        EXPECT_NEAR(world.player('l', 2)->pos().x, player.x, 1e-9);
+        EXPECT_NEAR(world.ballVel().x, -0.1 * data.params().ball_decay * 0.8, 1e-12);
+        EXPECT_TRUE(world.player('l', 2)->body_state.collided);
+    }
 }
 
-TEST(SimWorld, KicksNeedTheBallWithinTheKickableArea)
+TEST(SimWorld, KicksAreMarkedAndMoveTheBallWithinTheKickableArea)
 {
     const sim::ServerData& data = capturedData();
     for (const int type : {0, 5, 13}) {
@@ -207,15 +219,121 @@ TEST(SimWorld, KicksNeedTheBallWithinTheKickableArea)
             SCOPED_TRACE(testing::Message() << "type " << type << " ball at area " << margin);
             World world = smallWorld(data);
             ASSERT_TRUE(world.setPlayerType('l', 2, type));
+            world.forceReadBeforeChange('l', 2, false);
             world.placePlayer('l', 2, Vector2D(0.0, 10.0), Vector2D(0.0, 0.0), 0.0);
             world.placeBall(Vector2D(area + margin, 10.0), Vector2D(0.0, 0.0));
             world.command('l', 2, PlayerCommand::kick(100.0, 0.0));
             world.simulate();
-            const bool kicked = margin < 0.0;
-            EXPECT_EQ(world.player('l', 2)->kicked, kicked);
-            EXPECT_EQ(world.ballVel().x > 0.0, kicked);
-            EXPECT_EQ(world.globalView("see_global", 1).find(" 0 0 k)") != std::string::npos, kicked);
+            const bool reached = margin < 0.0;
+            // The view marks a refused kick too.
+            EXPECT_TRUE(world.player('l', 2)->kicked);
+            EXPECT_EQ(world.player('l', 2)->kick_refused, !reached);
+            EXPECT_EQ(world.ballVel().x > 0.0, reached);
+            EXPECT_NE(world.globalView("see_global", 1).find(" 0 0 k)"), std::string::npos);
+            world.simulate();
+            EXPECT_EQ(world.globalView("see_global", 2).find(" k)"), std::string::npos);
         }
+    }
+}
+
+TEST(SimWorld, LegDashesTurnTheBodyAndShareTheStamina)
+{
+    // Type 0: dash_power_rate 0.006, player_size 0.3, extra_stamina 50; no
+    // noise. A leg of power P pushes 0.006 P along its direction; the push
+    // of the cycle is the mean of the two legs', and a dash of the left leg
+    // turns the body by (left - right push along it) / 0.6 radians.
+    const double rad = 180.0 / 3.14159265358979323846;
+    const struct {
+        const char* name;
+        double stamina;
+        double effort;
+        PlayerCommand command;
+        double moved_x;   // the body faces along x
+        double moved_y;
+        double turn;      // degrees
+        double stamina_used;
+    } rows[] = {
+        {"left leg", 8000.0, 1.0, PlayerCommand::legs(LegDash::with(100.0), LegDash()), 0.3, 0.0, 0.6 / 0.6 * rad,
+         50.0},
+        // Only the left leg's dash turns the body, as on the server.
+        {"right leg", 8000.0, 1.0, PlayerCommand::legs(LegDash(), LegDash::with(100.0)), 0.3, 0.0, 0.0, 50.0},
+        {"left leg backwards", 8000.0, 1.0, PlayerCommand::legs(LegDash::with(100.0, 180.0), LegDash()),
+         -0.5 * 0.7 * 0.6, 0.0, -0.7 * 0.6 / 0.6 * rad, 50.0},
+        {"both legs alike", 8000.0, 1.0, PlayerCommand::legs(LegDash::with(60.0), LegDash::with(60.0)), 0.36, 0.0, 0.0,
+         60.0},
+        {"both legs of different power", 8000.0, 1.0, PlayerCommand::legs(LegDash::with(20.0), LegDash::with(80.0)),
+         0.3, 0.0, (0.12 - 0.48) / 0.6 * rad, 50.0},
+        // Tired: 50 of the 100 asked for; the left leg gets 25, the right
+        // 50 x 50 / (25 + 50): powers 50 and 66.67 at effort 0.6.
+        {"tired full dash", 0.0, 0.6, PlayerCommand::dash(100.0), 0.6 * 0.006 * (50.0 + 200.0 / 3.0) / 2.0, 0.0,
+         0.6 * 0.006 * (50.0 - 200.0 / 3.0) / 0.6 * rad, 0.0},
+        // A kick leaves the legs free; a turn, a dash or a tackle takes them.
+        {"kick and leg dash", 8000.0, 1.0, PlayerCommand::kick(50.0, 0.0).withLegs(LegDash::with(100.0), LegDash()),
+         0.3, 0.0, 0.6 / 0.6 * rad, 50.0},
+        {"turn and leg dash", 8000.0, 1.0, PlayerCommand::turn(0.0).withLegs(LegDash::with(100.0), LegDash()), 0.0,
+         0.0, 0.0, 0.0},
+        {"dash and leg dash", 8000.0, 1.0, PlayerCommand::dash(50.0).withLegs(LegDash::with(100.0), LegDash()), 0.3,
+         0.0, 0.0, 50.0},
+    };
+    const sim::ServerData& data = capturedData();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        World world = smallWorld(data);
+        world.placePlayer('l', 2, Vector2D(-20.0, 20.0), Vector2D(0.0, 0.0), 0.0);
+        world.placeBall(Vector2D(-20.0, 20.5), Vector2D(0.0, 0.0));
+        world.setStamina('l', 2, row.stamina, row.effort, 1.0);
+        world.command('l', 2, row.command);
+        world.simulate();
+        const SimPlayer& p = *world.player('l', 2);
+        EXPECT_NEAR(p.pos().x - -20.0, row.moved_x, 1e-9);
+        EXPECT_NEAR(p.pos().y - 20.0, row.moved_y, 1e-9);
+        EXPECT_NEAR(p.body, row.turn, 1e-9);
+        EXPECT_NEAR(p.leg_turn, row.turn, 1e-9);
+        // Then the stamina comes back, at a lower recovery once it is low.
+        const sim::SimParams& sp = data.params();
+        const double left = std::max(0.0, row.stamina - row.stamina_used);
+        const double recovery = left <= sp.recover_dec_thr * sp.stamina_max ? 1.0 - sp.recover_dec : 1.0;
+        EXPECT_NEAR(p.stamina, std::min(sp.stamina_max, left + data.playerTypes()[0].stamina_inc_max * recovery), 1e-9);
+        EXPECT_EQ(world.ballVel().x > 0.0, row.command.kind == PlayerCommand::Kind::KICK);
+    }
+
+    // Down after a tackle a player takes no command but his legs' dashes.
+    World world = smallWorld(data);
+    world.placePlayer('l', 2, Vector2D(-20.0, 20.0), Vector2D(0.0, 0.0), 0.0);
+    world.command('l', 2, PlayerCommand::tackle(100.0));
+    world.simulate();
+    world.command('l', 2, PlayerCommand::legs(LegDash::with(100.0), LegDash::with(100.0)));
+    world.simulate();
+    EXPECT_GT(world.player('l', 2)->tackle_cycles, 0);
+    EXPECT_NEAR(world.player('l', 2)->pos().x, -19.4, 1e-9);
+}
+
+TEST(SimWorld, TurnsAndKicksGoWithTheTypeAtTheirReading)
+{
+    // Type 11 (inertia 7.07181, kickable area 0.995891) becomes type 17
+    // (inertia 2.87302, kickable area 1.166965) in the cycle of a turn at
+    // speed 0.5, or of a kick from 1.1 m.
+    const sim::ServerData& data = capturedData();
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "read before the change" : "read after it");
+        const auto changing = [&](const PlayerCommand& command) {
+            World world = smallWorld(data);
+            EXPECT_TRUE(world.setPlayerType('l', 2, 11));
+            world.simulate();
+            EXPECT_TRUE(world.setPlayerType('l', 2, 17));
+            world.forceReadBeforeChange('l', 2, before);
+            world.placePlayer('l', 2, Vector2D(0.0, 10.0), Vector2D(command.kind == PlayerCommand::Kind::TURN ? 0.5 : 0.0, 0.0),
+                              0.0);
+            world.placeBall(Vector2D(1.1, 10.0), Vector2D(0.0, 0.0));
+            world.command('l', 2, command);
+            world.simulate();
+            return *world.player('l', 2);
+        };
+        const double inertia = data.playerTypes()[before ? 11 : 17].inertia_moment;
+        EXPECT_NEAR(changing(PlayerCommand::turn(60.0)).body, 60.0 / (1.0 + inertia * 0.5), 1e-9);
+        const SimPlayer kicker = changing(PlayerCommand::kick(100.0, 0.0));
+        EXPECT_EQ(kicker.kick_refused, before);
+        EXPECT_EQ(kicker.type, 17);  // the move of the cycle is the new type's
     }
 }
 
@@ -227,15 +345,17 @@ TEST(SimWorld, ATacklerStaysDownWithTheTackleFlag)
     world.placeBall(Vector2D(1.0, 10.0), Vector2D(0.0, 0.0));
     world.command('l', 2, PlayerCommand::tackle(100.0));
     world.simulate();
+    // As on the server: the flag shows in tackle_cycles - 1 views, and the
+    // player's commands are refused until the cycle after the last of them.
     const int cycles = data.params().tackle_cycles;
-    for (int i = 0; i < cycles; ++i) {
+    for (int i = 1; i < cycles; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(world.globalView("see_global", 1 + i).find("((p \"L\" 2) 0 10 0 0 0 0 t)"), std::string::npos);
+        EXPECT_NE(world.globalView("see_global", i).find("((p \"L\" 2) 0 10 0 0 0 0 t)"), std::string::npos);
         world.command('l', 2, PlayerCommand::dash(100.0));  // not while down
         world.simulate();
         EXPECT_EQ(world.player('l', 2)->pos(), Vector2D(0.0, 10.0));
     }
-    EXPECT_NE(world.globalView("see_global", 1 + cycles).find("((p \"L\" 2) 0 10 0 0 0 0)"), std::string::npos);
+    EXPECT_NE(world.globalView("see_global", cycles).find("((p \"L\" 2) 0 10 0 0 0 0)"), std::string::npos);
     world.command('l', 2, PlayerCommand::dash(100.0));
     world.simulate();
     EXPECT_GT(world.player('l', 2)->pos().x, 0.0);

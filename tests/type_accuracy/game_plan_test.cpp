@@ -41,10 +41,16 @@ std::vector<PlannedSubstitution> playedSubstitutions(const GamePlan& plan, const
     const char their = plan.side == 'l' ? 'r' : 'l';
     sim::GameState state;
     sim::Substitutions subs(data.params(), 11, 11);
+    std::size_t waiting_for_play_on = 0;  // the first made substitution without its play_on yet
     for (const sim::ScenarioStep& step : scenario.buildSteps()) {
         state.setCycle(step.cycle);
         for (std::size_t index : step.events) {
             const sim::ScenarioEvent& e = scenario.events()[index];
+            if (e.kind == sim::ScenarioEvent::Kind::REFEREE && e.text == "play_on") {
+                for (; waiting_for_play_on < made.size(); ++waiting_for_play_on) {
+                    made[waiting_for_play_on].play_on = e.cycle;
+                }
+            }
             if (e.kind == sim::ScenarioEvent::Kind::REFEREE) {
                 if (e.text.rfind("kick_off_", 0) == 0 && !state.isKickedOff()) {
                     for (const sim::Substitutions::Change& c : subs.assignAtFirstKickOff()) {
@@ -71,7 +77,8 @@ bool sameSubstitutions(const std::vector<PlannedSubstitution>& a, const std::vec
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].unum != b[i].unum || a[i].type != b[i].type || a[i].cycle != b[i].cycle) {
+        if (a[i].unum != b[i].unum || a[i].type != b[i].type || a[i].cycle != b[i].cycle
+            || a[i].play_on != b[i].play_on) {
             return false;
         }
     }
@@ -100,15 +107,20 @@ TEST(TypeAccuracyPlan, EveryPlannedSubstitutionIsMadeUnderTheServersRules)
             EXPECT_EQ(plan.side, game % 2 == 0 ? 'l' : 'r');
             EXPECT_TRUE(sameSubstitutions(playedSubstitutions(plan, data), plan.substitutions)) << plan.scenario;
 
-            // Everybody before kick-off, then at stoppages; no type twice.
+            // Everybody before kick-off, then at stoppages, one of them half
+            // time; no type twice. Each knows when play goes on after it.
             ASSERT_GE(plan.substitutions.size(), 11u);
             std::set<int> types;
+            bool at_half_time = false;
             for (std::size_t i = 0; i < plan.substitutions.size(); ++i) {
                 const PlannedSubstitution& sub = plan.substitutions[i];
                 EXPECT_EQ(sub.cycle == 0, i < 11) << i;
+                EXPECT_GE(sub.play_on, sub.cycle) << i;
+                at_half_time = at_half_time || sub.cycle == row.cycles / 2;
                 types.insert(sub.type);
             }
             EXPECT_EQ(types.size(), plan.substitutions.size());
+            EXPECT_TRUE(at_half_time || plan.substitutions.size() < 13u);
         }
     }
 }

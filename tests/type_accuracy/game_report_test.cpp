@@ -210,35 +210,41 @@ TEST(TypeAccuracyReport, SumsUpAndPrintsTheFigures)
 {
     const auto outcome = [](int type, long cycle, int determined, long at, int restarts, long ruled_out) {
         Outcome o;
-        o.substitution = PlannedSubstitution{5, type, cycle};
+        // Play goes on 2 cycles after a substitution at a stoppage.
+        o.substitution = PlannedSubstitution{5, type, cycle, cycle > 0 ? cycle + 2 : 0};
         o.determined_type = determined;
         o.determined_cycle = at;
         o.restarts = restarts;
         o.ruled_out_cycle = ruled_out;
+        o.unexplained_moves = type == 4 ? 3 : 0;
         return o;
     };
     const std::vector<Outcome> outcomes = {
         outcome(3, 0, 3, 100, 0, -1), outcome(4, 0, -1, -1, 2, 50), outcome(5, 300, 5, 310, 0, -1),
         outcome(6, 0, 7, 40, 0, 40),
+        // Determined while the players moved in the stoppage, before play went on.
+        outcome(8, 500, 8, 501, 0, -1),
     };
     const accuracy::Summary s = accuracy::summarize(outcomes, 2);
-    EXPECT_EQ(s.substituted, 4);
-    EXPECT_EQ(s.determined, 3);
+    EXPECT_EQ(s.substituted, 5);
+    EXPECT_EQ(s.determined, 4);
     EXPECT_EQ(s.wrong, 1);
     EXPECT_EQ(s.true_type_ruled_out, 2);
     EXPECT_EQ(s.restarts, 2);
-    EXPECT_EQ(s.median_cycles, 40);  // of 10, 40 and 100
+    EXPECT_EQ(s.median_cycles, 8);  // of 0, 8, 40 and 100
     EXPECT_EQ(s.p90_cycles, 100);
 
     std::ostringstream os;
     accuracy::printSummary(os, s);
     EXPECT_EQ(os.str(),
               "games: 2\n"
-              "opponents substituted: 4\n"
-              "determined: 3 (75.0%)\n"
-              "determined wrongly: 1 (25.0%)\n"
-              "cycles of play from substitution to determination: median 40, 90th percentile 100\n"
-              "true type ruled out: 2 (analysis restarts: 2)\n");
+              "opponents substituted: 5\n"
+              "determined: 4 (80.0%)\n"
+              "determined wrongly: 1 (20.0%)\n"
+              "cycles from the first play_on after the substitution to the determination: median 8, "
+              "90th percentile 100\n"
+              "true type ruled out: 2 (analysis restarts: 2)\n"
+              "steps whose move no type explained (left out as disturbed): 3\n");
 
     std::ostringstream none;
     accuracy::printSummary(none, accuracy::summarize({}, 0));
@@ -250,12 +256,13 @@ TEST(TypeAccuracyReport, SumsUpAndPrintsTheFigures)
         accuracy::printOutcome(lines, o);
     }
     EXPECT_EQ(lines.str(),
-              "game 0: opponent 5 type 3 from cycle 0: determined 3 at cycle 100 (100 cycles)\n"
-              "game 0: opponent 5 type 4 from cycle 0: not determined; true type ruled out at cycle 50; "
+              "game 0: opponent 5 type 3 from cycle 0, play on 0: determined 3 at cycle 100 (100 cycles)\n"
+              "game 0: opponent 5 type 4 from cycle 0, play on 0: not determined; true type ruled out at cycle 50; "
               "2 restart(s)\n"
-              "game 0: opponent 5 type 5 from cycle 300: determined 5 at cycle 310 (10 cycles)\n"
-              "game 0: opponent 5 type 6 from cycle 0: determined 7 at cycle 40 (40 cycles) WRONG; true type "
-              "ruled out at cycle 40\n");
+              "game 0: opponent 5 type 5 from cycle 300, play on 302: determined 5 at cycle 310 (8 cycles)\n"
+              "game 0: opponent 5 type 6 from cycle 0, play on 0: determined 7 at cycle 40 (40 cycles) WRONG; "
+              "true type ruled out at cycle 40\n"
+              "game 0: opponent 5 type 8 from cycle 500, play on 502: determined 8 at cycle 501 (0 cycles)\n");
 }
 
 }  // namespace

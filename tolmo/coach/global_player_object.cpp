@@ -1,9 +1,35 @@
 #include "tolmo/coach/global_player_object.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
 
 namespace tolmo {
+
+double LastDigit::otherHalfUnit() const
+{
+    static constexpr int kMin = -400;
+    static constexpr int kMax = 400;
+    static const std::array<double, kMax - kMin + 1> S_half_units = [] {
+        std::array<double, kMax - kMin + 1> table{};
+        for (int k = kMin; k <= kMax; ++k) {
+            table[static_cast<std::size_t>(k - kMin)] = 0.5 * std::pow(10.0, static_cast<double>(k));
+        }
+        return table;
+    }();
+    if (power == NONE) {
+        return 0.0;
+    }
+    if (power >= HIGHEST) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const int k = std::max(kMin, std::min(kMax, static_cast<int>(power)));
+    return S_half_units[static_cast<std::size_t>(k - kMin)];
+}
 
 GlobalPlayerObject::GlobalPlayerObject()
     : M_side(NEUTRAL),
@@ -32,6 +58,11 @@ void GlobalPlayerObject::update(const GlobalPlayerObject& seen)
     M_goalie = seen.M_goalie;
     M_pos = seen.M_pos;
     M_vel = seen.M_vel;
+    M_pos_digits[0] = seen.M_pos_digits[0];
+    M_pos_digits[1] = seen.M_pos_digits[1];
+    M_vel_digits[0] = seen.M_vel_digits[0];
+    M_vel_digits[1] = seen.M_vel_digits[1];
+    M_body_digit = seen.M_body_digit;
     M_body = seen.M_body;
     M_face = seen.M_face;
 

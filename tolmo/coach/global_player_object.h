@@ -4,6 +4,7 @@
 #ifndef TOLMO_COACH_GLOBAL_PLAYER_OBJECT_H
 #define TOLMO_COACH_GLOBAL_PLAYER_OBJECT_H
 
+#include <cstdint>
 #include <ostream>
 
 #include "tolmo/common/side_id.h"
@@ -13,6 +14,43 @@
 namespace tolmo {
 
 class PlayerType;
+
+// Where the last printed digit of a number of the view stands: its power of
+// ten ("12.345" -3, "8.75125e-05" -10, "-33" 0). Kept beside the number in
+// one byte; the half unit it stands for, how far the printed value may be
+// from the server's, is worked out when asked. Powers below LOWEST are kept
+// as LOWEST (a half unit a little larger: a safe bound), those above
+// HIGHEST as HIGHEST (a half unit taken as infinite).
+struct LastDigit {
+    static constexpr std::int8_t NONE = INT8_MIN;  // not read from a view
+    static constexpr std::int8_t LOWEST = -127;
+    static constexpr std::int8_t HIGHEST = 127;
+
+    std::int8_t power = NONE;
+
+    // The digit of a power of ten.
+    static LastDigit of(long power)
+    {
+        LastDigit digit;
+        digit.power = static_cast<std::int8_t>(power < LOWEST ? LOWEST : power > HIGHEST ? HIGHEST : power);
+        return digit;
+    }
+
+    // 0.5 x 10^power; 0 for NONE.
+    double halfUnit() const
+    {
+        return QUICK_LOW <= power && power < QUICK_LOW + QUICK_COUNT ? QUICK[power - QUICK_LOW] : otherHalfUnit();
+    }
+
+private:
+    // The powers of the numbers a view holds: 0.5 x 10^k for k from -24.
+    static constexpr int QUICK_LOW = -24;
+    static constexpr int QUICK_COUNT = 30;
+    static constexpr double QUICK[QUICK_COUNT] = {
+        5e-25, 5e-24, 5e-23, 5e-22, 5e-21, 5e-20, 5e-19, 5e-18, 5e-17, 5e-16, 5e-15, 5e-14, 5e-13, 5e-12, 5e-11,
+        5e-10, 5e-9,  5e-8,  5e-7,  5e-6,  5e-5,  5e-4,  5e-3,  5e-2,  5e-1,  5e0,   5e1,   5e2,   5e3,   5e4};
+    double otherHalfUnit() const;
+};
 
 class GlobalPlayerObject {
 public:
@@ -35,6 +73,17 @@ public:
     const PlayerType* playerTypePtr() const { return M_player_type; }
     const Vector2D& pos() const { return M_pos; }
     const Vector2D& vel() const { return M_vel; }
+    // Half a unit in the last digit the view printed of each coordinate of
+    // the position and velocity, and of the body direction: how far each
+    // value may be from the one the server held ("12.345" 0.0005, "0" 0.5).
+    // 0 for a record not read from a view.
+    Vector2D posRounding() const { return Vector2D(M_pos_digits[0].halfUnit(), M_pos_digits[1].halfUnit()); }
+    Vector2D velRounding() const { return Vector2D(M_vel_digits[0].halfUnit(), M_vel_digits[1].halfUnit()); }
+    double bodyRounding() const { return M_body_digit.halfUnit(); }
+    // The same as the digits they come from.
+    const LastDigit* posDigits() const { return M_pos_digits; }
+    const LastDigit* velDigits() const { return M_vel_digits; }
+    LastDigit bodyDigit() const { return M_body_digit; }
     const AngleDeg& body() const { return M_body; }
     // Body plus neck angle.
     const AngleDeg& face() const { return M_face; }
@@ -48,8 +97,8 @@ public:
     Card card() const { return M_card; }
 
     // Merges a newly seen record of the same player into this one: side,
-    // number, goalie flag, position, velocity, body, face and the kicked flag
-    // are copied; the pointing, tackle and foul counts run on while the seen
+    // number, goalie flag, position, velocity, body, face (with the roundings
+    // of their printed values) and the kicked flag are copied; the pointing, tackle and foul counts run on while the seen
     // record carries them and drop to 0 otherwise. Type, recovery and card
     // stay as they are.
     void update(const GlobalPlayerObject& seen);
@@ -68,9 +117,13 @@ public:
 private:
     friend class GlobalVisualSensor;  // fills fresh records while parsing
 
+    // The digits of the numbers sit in the room the layout leaves after the
+    // flags, so that the record is no larger for them.
     SideID M_side;
     int M_unum;
     bool M_goalie;
+    LastDigit M_pos_digits[2];
+    LastDigit M_body_digit;
     int M_type;
     const PlayerType* M_player_type;
     Vector2D M_pos;
@@ -81,6 +134,7 @@ private:
     int M_pointto_count;
     AngleDeg M_pointto_dir;
     bool M_kicked;
+    LastDigit M_vel_digits[2];
     int M_tackle_count;
     int M_foul_count;
     Card M_card;

@@ -1,6 +1,8 @@
 #include "tolmo/coach/global_visual_sensor.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -43,20 +45,60 @@ bool matchLiteral(const char*& p, const char* end, std::string_view literal)
     return true;
 }
 
+// The last digit of the decimal number written in [first, last) (a sign,
+// digits, a fraction and an exponent, as readDecimalDouble reads them) when
+// readDecimalDouble could not tell it: the digits after the point and the
+// exponent read again. The text alone says how close the value is to the
+// one the server held, whatever precision it printed with.
+LastDigit lastDigitOf(const char* first, const char* last)
+{
+    const char* dot = nullptr;
+    const char* p = first;
+    for (; p != last; ++p) {
+        if (*p == '.') {
+            dot = p;
+        } else if (*p == 'e' || *p == 'E') {
+            break;
+        }
+    }
+    const long fraction = dot != nullptr ? std::min(static_cast<long>(p - dot - 1), 100000L) : 0;
+    long exponent = 0;
+    if (p != last) {
+        ++p;
+        const bool negative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+')) ++p;
+        for (; p != last && '0' <= *p && *p <= '9'; ++p) {
+            if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+        }
+        if (negative) exponent = -exponent;
+    }
+    return LastDigit::of(exponent - fraction);
+}
+
 // Reads a finite decimal number after optional blanks; p moves past it only
-// on success.
-bool readDouble(const char*& p, const char* end, double* value)
+// on success. `digit`, when given, receives where the number's last printed
+// digit stands.
+[[gnu::always_inline]] inline bool readDouble(const char*& p, const char* end, double* value, LastDigit* digit = nullptr)
 {
     const char* q = skipSpaces(p, end);
     if (end - q >= 2 && *q == '+' && q[1] != '-' && q[1] != '+') {
         ++q;
     }
     double v = 0.0;
-    const std::from_chars_result r = readDecimalDouble(q, end, v);
+    int last_digit = INT_MIN;
+    const std::from_chars_result r = readDecimalDouble(q, end, v, last_digit);
     if (r.ec != std::errc() || !atTokenEnd(r.ptr, end) || !std::isfinite(v)) {
         return false;
     }
     *value = v;
+    if (digit != nullptr) {
+        // The quick forms have powers from -22 to 22.
+        if (last_digit != INT_MIN) {
+            digit->power = static_cast<std::int8_t>(last_digit);
+        } else {
+            *digit = lastDigitOf(q, r.ptr);
+        }
+    }
     p = r.ptr;
     return true;
 }
@@ -116,7 +158,9 @@ void printError(int line, const char* text, const char* rest, const char* end)
 GlobalVisualSensor::GlobalVisualSensor()
     : M_time(-1, 0),
       M_ball_pos(0.0, 0.0),
-      M_ball_vel(0.0, 0.0)
+      M_ball_vel(0.0, 0.0),
+      M_ball_pos_rounding(0.0, 0.0),
+      M_ball_vel_rounding(0.0, 0.0)
 {
     M_players.reserve(RESERVED_PLAYERS);
 }
@@ -151,9 +195,10 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         p = skipSpaces(p, end);
         const char* q = p;
         double v[4];
+        LastDigit h[4];
         if (!matchLiteral(q, end, format.ball_tag)
-            || !readDouble(q, end, &v[0]) || !readDouble(q, end, &v[1])
-            || !readDouble(q, end, &v[2]) || !readDouble(q, end, &v[3])) {
+            || !readDouble(q, end, &v[0], &h[0]) || !readDouble(q, end, &v[1], &h[1])
+            || !readDouble(q, end, &v[2], &h[2]) || !readDouble(q, end, &v[3], &h[3])) {
             printError(__LINE__, "***ERROR*** invalide message(2) ", p, end);
             return;
         }
@@ -161,6 +206,8 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         M_ball_pos.y = v[1];
         M_ball_vel.x = v[2];
         M_ball_vel.y = v[3];
+        M_ball_pos_rounding = Vector2D(h[0].halfUnit(), h[1].halfUnit());
+        M_ball_vel_rounding = Vector2D(h[2].halfUnit(), h[3].halfUnit());
         if (end - q > 0 && *q == ')') {
             ++q;
         }
@@ -178,7 +225,9 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         }
 
         const char* const entry = p;
-        GlobalPlayerObject player;
+        // Filled in place; taken back when the entry cannot be read.
+        M_players.emplace_back();
+        GlobalPlayerObject& player = M_players.back();
 
         std::string_view name;
         int unum = 0;
@@ -186,13 +235,18 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         if (!matchLiteral(q, end, format.player_tag)
             || !readName(q, end, &name)
             || !readInt(q, end, &unum)) {
+            M_players.pop_back();
             printError(__LINE__, "***ERROR*** invalide message(3) [", entry, end);
             break;
         }
 
-        if (name == first_name) {
+        // The names are compared in place, eight bytes at a time.
+        const auto same_name = [&name](std::string_view other) {
+            return name.size() == other.size() && sameBytes(name.data(), other.data(), name.size());
+        };
+        if (same_name(first_name)) {
             player.M_side = LEFT;
-        } else if (name == second_name) {
+        } else if (same_name(second_name)) {
             player.M_side = RIGHT;
         } else if (first_name.empty()) {
             first_name = name;
@@ -201,6 +255,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
             second_name = name;
             player.M_side = RIGHT;
         } else {
+            M_players.pop_back();
             printError(__LINE__, "***ERROR*** invalide message(4) [", entry, end);
             break;
         }
@@ -219,15 +274,18 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         }
 
         double v[6];
+        LastDigit h[5];
         {
             const char* numbers = q;
-            for (double& value : v) {
-                if (!readDouble(q, end, &value)) {
+            // The neck's digit is of no use.
+            for (int i = 0; i < 6; ++i) {
+                if (!readDouble(q, end, &v[i], i < 5 ? &h[i] : nullptr)) {
                     q = nullptr;
                     break;
                 }
             }
             if (q == nullptr) {
+                M_players.pop_back();
                 printError(__LINE__, "***ERROR*** invalide message(5) [",
                            skipSpaces(numbers, end), end);
                 break;
@@ -237,6 +295,11 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         player.M_pos.y = v[1];
         player.M_vel.x = v[2];
         player.M_vel.y = v[3];
+        player.M_pos_digits[0] = h[0];
+        player.M_pos_digits[1] = h[1];
+        player.M_vel_digits[0] = h[2];
+        player.M_vel_digits[1] = h[3];
+        player.M_body_digit = h[4];
         player.M_body = AngleDeg(v[4]);
         player.M_face = AngleDeg(v[4] + v[5]);  // from the raw body value
 
@@ -269,7 +332,6 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
             }
         }
 
-        M_players.push_back(player);
 
         // Past the end of the entry and any ')' right after it.
         q = findChar(q, end, ')');

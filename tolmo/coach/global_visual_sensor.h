@@ -39,6 +39,11 @@ public:
     const std::string& teamNameRight() const { return M_team_name_right; }
     const Vector2D& ballPos() const { return M_ball_pos; }
     const Vector2D& ballVel() const { return M_ball_vel; }
+    // Half a unit in the last digit the view printed of each coordinate of
+    // the ball's position and velocity: how far each may be from the value
+    // the server held. (0, 0) before the first ball was read.
+    const Vector2D& ballPosRounding() const { return M_ball_pos_rounding; }
+    const Vector2D& ballVelRounding() const { return M_ball_vel_rounding; }
     // The players of the last message, in message order.
     const PlayerCont& players() const { return M_players; }
 
@@ -55,6 +60,8 @@ private:
     std::string M_team_name_right;
     Vector2D M_ball_pos;
     Vector2D M_ball_vel;
+    Vector2D M_ball_pos_rounding;
+    Vector2D M_ball_vel_rounding;
     PlayerCont M_players;
 };
 

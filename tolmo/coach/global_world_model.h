@@ -139,6 +139,10 @@ public:
     const GameMode& gameMode() const { return M_game_mode; }
     const Vector2D& ballPos() const { return M_ball_pos; }
     const Vector2D& ballVel() const { return M_ball_vel; }
+    // Half a unit in the last printed digit of each coordinate of the last
+    // view's ball (GlobalVisualSensor::ballPosRounding()).
+    const Vector2D& ballPosRounding() const { return M_ball_pos_rounding; }
+    const Vector2D& ballVelRounding() const { return M_ball_vel_rounding; }
     // The players of the last view, in message order.
     const PlayerCont& players() const { return M_players; }
     // The records whose side is LEFT, and all others; they point into players().
@@ -235,6 +239,8 @@ private:
     GameMode M_game_mode;
     Vector2D M_ball_pos;
     Vector2D M_ball_vel;
+    Vector2D M_ball_pos_rounding;
+    Vector2D M_ball_vel_rounding;
     PlayerCont M_players;
     PlayerPtrCont M_players_left;
     PlayerPtrCont M_players_right;

@@ -24,9 +24,10 @@ namespace tolmo {
 
 namespace {
 
-// The view gives the body direction in whole degrees, and a tired player's
-// body drifts by up to about 3 degrees a cycle while he dashes; only a larger
-// change is taken for a turn command.
+// A body change larger than this is taken as turned: the player may have
+// turned, kicked with a leg dash, or dashed tired (the legs' unequal shares
+// turn the body a few degrees); within it the body only shows the view's
+// rounding and small drifts.
 constexpr double kTurnThreshold = 3.5;
 
 // Past this many steps with one type the speed a player may have carried
@@ -34,9 +35,10 @@ constexpr double kTurnThreshold = 3.5;
 constexpr int kMaxStepsWithType = 1000;
 
 // Beyond this distance from every other player now a collision in the last
-// step is ruled out; the server's collision can leave a pair a little more
-// than two player sizes apart in the view after it.
+// step is ruled out: the server leaves two players it pushed apart at the
+// sum of their sizes, and the ball at the sum of its and the player's.
 constexpr double kCollisionDistNow = 1.0;
+constexpr double kBallCollisionMargin = 0.02;
 
 // The referee clears opponents from a circle around the ball at our set
 // plays, and from our penalty area (widened by this margin) at our goal kick.
@@ -46,6 +48,12 @@ constexpr double kRefereeAreaMargin = 2.0;
 constexpr double kOffFieldMargin = 3.0;
 // Near a goal post the post may have stopped the player.
 constexpr double kPostMargin = 2.0;
+// Room around the reaches of tackles, catches and kicks, beyond the
+// printed positions' rounding.
+constexpr double kReachMargin = 0.5;
+
+// The slack of every comparison of values the server computed in double.
+constexpr double kSlack = 1.0e-9;
 
 bool validUnum(int unum)
 {
@@ -57,26 +65,11 @@ bool knownPosition(const Vector2D& pos)
     return pos.x != Vector2D::ERROR_VALUE && pos.y != Vector2D::ERROR_VALUE;
 }
 
-// Rules out, for one player, every type that the set holds, that is not ruled
-// out yet and for which `contradicts` holds.
-template <typename Pred>
-void ruleOut(std::vector<int>& flags, Pred contradicts)
-{
-    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
-        const int id = entry.first;
-        if (id < 0 || static_cast<std::size_t>(id) >= flags.size() || flags[static_cast<std::size_t>(id)] != 0) {
-            continue;
-        }
-        if (contradicts(entry.second)) {
-            flags[static_cast<std::size_t>(id)] = 1;
-        }
-    }
-}
-
-// The server prints every value of a view and of a player type with six
-// significant digits: the printed value is off by at most half a unit in its
-// sixth digit. Zero is printed only for zero; a value that is not finite
-// could be anything.
+// The server prints every value of a player type and its parameters with
+// six significant digits: the printed value is off by at most half a unit in
+// its sixth digit. Zero is printed only for zero; a value that is not finite
+// could be anything. (The numbers of a view are taken as precise as their
+// own text says.)
 //
 // That is 0.5 * 10^(floor(log10(|v|)) - 5). The analyzer asks for it some
 // hundred times a view, so the powers of ten are a table, each entry the
@@ -144,12 +137,6 @@ double printedError(double v)
     return 0.5 * ten.power(ten.floorLog10(a) - 5);
 }
 
-// The largest error of a printed vector's length.
-double printedError(const Vector2D& v)
-{
-    return std::hypot(printedError(v.x), printedError(v.y));
-}
-
 // A value of a player type as large as its printed form allows.
 double withPrintedError(double v)
 {
@@ -194,24 +181,26 @@ int ruledOutCount(const std::vector<int>& flags)
     return static_cast<int>(std::count_if(flags.begin(), flags.end(), [](int f) { return f != 0; }));
 }
 
-// The square of the largest kickable area over all player types, computed
-// once the set holds every type the server offers and kept for the run;
-// negative until then.
-double maxKickableArea2()
+// The values of a type its bounds are made of.
+std::array<double, 8> madeOf(const PlayerType& type)
 {
-    static double S_max_kickable_area2 = -1.0;
-    if (S_max_kickable_area2 < 0.0) {
-        const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
-        const int n = GlobalWorldModel::playerTypeCount();
-        if (n > 0 && types.size() >= static_cast<std::size_t>(n)) {
-            double max_area = 0.0;
-            for (const auto& entry : types) {
-                max_area = std::max(max_area, entry.second.kickableArea());
-            }
-            S_max_kickable_area2 = max_area * max_area;
-        }
-    }
-    return S_max_kickable_area2;
+    return {type.effortMax(),     type.dashPowerRate(), type.playerDecay(),  type.playerSpeedMax(),
+            type.inertiaMoment(), type.playerSize(),    type.kickableArea(), type.catchableAreaLStretch()};
+}
+
+// The length of a vector of roundings.
+double roundingLength(const Vector2D& rounding)
+{
+    return std::hypot(rounding.x, rounding.y);
+}
+
+// Whether the wind may push the ball and the players: the server blows it
+// unless wind_none, at random with wind_random, else with a wind_rand above
+// its EPS.
+bool windMayBlow()
+{
+    const ServerParam& sp = ServerParam::instance();
+    return !sp.windNone() && (sp.windRandom() || sp.windRand() >= 1.0e-10);
 }
 
 }  // namespace
@@ -223,10 +212,12 @@ PlayerTypeAnalyzer::Data::Data()
       M_maybe_referee(false),
       M_maybe_collide(false),
       M_maybe_kick(false),
+      M_type_changed(false),
       M_pos(Vector2D::INVALIDATED),
       M_vel(0.0, 0.0),
       M_body(UNKNOWN_BODY),
       M_invalid_flags(static_cast<std::size_t>(GlobalWorldModel::playerTypeCount()), 0),
+      M_move_unexplained(false),
       M_type(Hetero_Default),
       M_steps_with_type(kMaxStepsWithType)
 {
@@ -243,7 +234,9 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
       M_last_time(-1, 0),
       M_last_playmode(1),
       M_prev_ball_pos(0.0, 0.0),
-      M_prev_ball_vel(0.0, 0.0)
+      M_prev_ball_vel(0.0, 0.0),
+      M_prev_ball_rounding(0.0, 0.0),
+      M_prev_ball_vel_rounding(0.0, 0.0)
 {
     M_places_now.reserve(2 * GlobalWorldModel::MAX_PLAYER);
     M_places_before.reserve(2 * GlobalWorldModel::MAX_PLAYER);
@@ -257,6 +250,11 @@ const PlayerTypeAnalyzer::PlayerPtrs& PlayerTypeAnalyzer::teammatesInView() cons
 const PlayerTypeAnalyzer::PlayerPtrs& PlayerTypeAnalyzer::opponentsInView() const
 {
     return M_world.ourSide() == LEFT ? M_world.playersRight() : M_world.playersLeft();
+}
+
+bool PlayerTypeAnalyzer::isTeammate(SideID side) const
+{
+    return (side == LEFT) == (M_world.ourSide() == LEFT);
 }
 
 void PlayerTypeAnalyzer::update()
@@ -335,7 +333,9 @@ void PlayerTypeAnalyzer::reset(int unum)
         return;
     }
     M_opponent_data[unum - 1].setUnknownType();
+    ruleOutUsedUpTypes(M_opponent_data[unum - 1]);
     M_opponent_data[unum - 1].M_steps_with_type = -1;
+    M_opponent_data[unum - 1].M_type_changed = true;
     logPossibleTypes(unum, "reset");
 }
 
@@ -343,26 +343,40 @@ void PlayerTypeAnalyzer::updateLastData()
 {
     M_prev_ball_pos = M_world.ballPos();
     M_prev_ball_vel = M_world.ballVel();
+    M_prev_ball_rounding = M_world.ballPosRounding();
+    M_prev_ball_vel_rounding = M_world.ballVelRounding();
 
     // A player missing from this view has no previous position in the next
     // step, so that nothing is measured against where he was long ago.
-    for (DataArray* data : {&M_teammate_data, &M_opponent_data}) {
-        for (Data& d : *data) {
-            d.M_pos = Vector2D::INVALIDATED;
-            d.M_vel = Vector2D(0.0, 0.0);
-            d.M_body = Data::UNKNOWN_BODY;
-        }
-    }
-
+    // The view after a change of type is the only one whose step may hold
+    // a command read with the old type.
     const auto copy = [](const PlayerPtrs& players, DataArray& data) {
+        std::array<bool, GlobalWorldModel::MAX_PLAYER> seen{};
         for (const GlobalPlayerObject* p : players) {
             if (!validUnum(p->unum())) {
                 continue;
             }
-            Data& d = data[static_cast<std::size_t>(p->unum() - 1)];
+            const std::size_t i = static_cast<std::size_t>(p->unum() - 1);
+            Data& d = data[i];
+            seen[i] = true;
             d.M_pos = p->pos();
             d.M_vel = p->vel();
             d.M_body = p->body().degree();
+            d.M_pos_digits[0] = p->posDigits()[0];
+            d.M_pos_digits[1] = p->posDigits()[1];
+            d.M_vel_digits[0] = p->velDigits()[0];
+            d.M_vel_digits[1] = p->velDigits()[1];
+            d.M_body_digit = p->bodyDigit();
+            d.M_type_changed = false;
+        }
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (!seen[i]) {
+                Data& d = data[i];
+                d.M_pos = Vector2D::INVALIDATED;
+                d.M_vel = Vector2D(0.0, 0.0);
+                d.M_body = Data::UNKNOWN_BODY;
+                d.M_type_changed = false;
+            }
         }
     };
     copy(teammatesInView(), M_teammate_data);
@@ -391,16 +405,26 @@ void PlayerTypeAnalyzer::analyze()
             d.M_maybe_referee = false;
             d.M_maybe_collide = false;
             d.M_maybe_kick = false;
+            d.M_move_unexplained = false;
         }
+    }
+    // Nothing is tested of players whose type is known.
+    bool any_under_analysis = false;
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        any_under_analysis = any_under_analysis
+            || (validUnum(p->unum()) && M_opponent_data[static_cast<std::size_t>(p->unum() - 1)].underAnalysis());
     }
     checkTurn();
     checkTackle();
     checkReferee();
-    checkCollisions();
-    checkKick();
-    checkPlayerDecay();
-    checkPlayerSpeedMax();
-    checkTurnMoment();
+    if (any_under_analysis) {
+        updateMoveBounds();
+        checkCollisions();
+        checkKick();
+        checkPlayerSpeedMax();
+        checkTurnMoment();
+        checkPlayerMove();
+    }
 
     const int n = GlobalWorldModel::playerTypeCount();
     const PlayerParam& pp = PlayerParam::instance();
@@ -431,6 +455,7 @@ void PlayerTypeAnalyzer::analyze()
                       << " Coach: no player type for opponent " << p->unum() << ". restart analysis."
                       << std::endl;
             d.setUnknownType();
+            ruleOutUsedUpTypes(d);
             event[static_cast<std::size_t>(p->unum() - 1)] = "restart";
         } else if (left == 1 && types.count(last_left) != 0) {
             // A type the set does not hold is never ruled out, so it may be
@@ -455,6 +480,9 @@ void PlayerTypeAnalyzer::analyze()
         for (int unum = 1; unum <= GlobalWorldModel::MAX_PLAYER; ++unum) {
             const std::size_t i = static_cast<std::size_t>(unum - 1);
             const Data& d = M_opponent_data[i];
+            if (event[i] == nullptr && d.M_move_unexplained) {
+                event[i] = "unexplained move";
+            }
             if (event[i] != nullptr) {
                 logPossibleTypes(unum, event[i]);
             } else if (d.underAnalysis() && ruledOutCount(d.M_invalid_flags) != ruled_before[i]) {
@@ -464,11 +492,37 @@ void PlayerTypeAnalyzer::analyze()
     }
 }
 
+void PlayerTypeAnalyzer::ruleOutUsedUpTypes(Data& d) const
+{
+    // The server gives no type more than pt_max times; the default type is
+    // exempt when it allows many of it.
+    const PlayerParam& pp = PlayerParam::instance();
+    const std::size_t n = std::min(d.M_invalid_flags.size(), M_opponent_type_used_count.size());
+    for (std::size_t t = 0; t < n; ++t) {
+        const bool limited = static_cast<int>(t) != Hetero_Default || !pp.allowMultDefaultType();
+        if (limited && M_opponent_type_used_count[t] >= pp.ptMax()) {
+            d.M_invalid_flags[t] = 1;
+        }
+    }
+}
+
 void PlayerTypeAnalyzer::ruleOutForOthers(int type)
 {
     for (Data& d : M_opponent_data) {
         if (d.underAnalysis()) {
             d.M_invalid_flags[static_cast<std::size_t>(type)] = 1;
+        }
+    }
+}
+
+template <typename Pred>
+void PlayerTypeAnalyzer::ruleOut(std::vector<int>& flags, Pred contradicts) const
+{
+    const std::size_t n = std::min(flags.size(), M_move_bounds.size());
+    for (std::size_t t = 0; t < n; ++t) {
+        const MoveBounds& bounds = M_move_bounds[t];
+        if (bounds.held && flags[t] == 0 && contradicts(bounds)) {
+            flags[t] = 1;
         }
     }
 }
@@ -534,6 +588,7 @@ void PlayerTypeAnalyzer::checkReferee()
     const ServerParam& sp = ServerParam::instance();
     const GameMode& mode = M_world.gameMode();
     const bool our_set_play = mode.isTeamsSetPlay(M_world.ourSide());
+    const bool their_free_kick = mode.type() == GameMode::FreeKick && !our_set_play;
     const double area_x = sp.pitchHalfLength() - sp.penaltyAreaLength() - kRefereeAreaMargin;
     const double area_y = sp.penaltyAreaWidth() * 0.5 + kRefereeAreaMargin;
     const double field_x = sp.pitchHalfLength() + kOffFieldMargin;
@@ -555,17 +610,23 @@ void PlayerTypeAnalyzer::checkReferee()
         if (std::fabs(pos.x) > field_x || std::fabs(pos.y) > field_y) {
             d.M_maybe_referee = true;
         }
+        // After a catch their goalie may move himself with the ball during
+        // their free kick.
+        if (their_free_kick && p->goalie()) {
+            d.M_maybe_referee = true;
+        }
     }
 }
 
 void PlayerTypeAnalyzer::checkCollisions()
 {
     const ServerParam& sp = ServerParam::instance();
-    const double ball_r = sp.playerSize() + sp.ballSize() + 0.02;
-    const double player_r = sp.playerSize() * 2.0 + 0.02;
+    const double size = std::max(sp.playerSize(), M_max_player_size);
+    const double ball_r = size + sp.ballSize() + kBallCollisionMargin;
+    const double player_r = size * 2.0 + kBallCollisionMargin;
     const double post_x = sp.pitchHalfLength() - sp.goalPostRadius();
     const double post_y = sp.goalHalfWidth() + sp.goalPostRadius();
-    const double post_r = sp.playerSize() + sp.goalPostRadius() + kPostMargin;
+    const double post_r = size + sp.goalPostRadius() + kPostMargin;
 
     // Everyone's place now and in the previous view, side by side: each
     // opponent is tested against all of them.
@@ -626,121 +687,158 @@ void PlayerTypeAnalyzer::checkCollisions()
 
 void PlayerTypeAnalyzer::checkKick()
 {
-    const double max_kickable_area2 = maxKickableArea2();
-
-    // Anything but decay and noise moved the ball.
-    const ServerParam& sp = ServerParam::instance();
-    const Vector2D& ball_pos = M_world.ballPos();
-    const Vector2D& ball_vel = M_world.ballVel();
-    const double decay = sp.ballDecay();
-    const double noise = M_prev_ball_vel.r() * sp.ballRand();
-    const bool ball_kicked = std::fabs(ball_pos.x - (M_prev_ball_pos.x + M_prev_ball_vel.x)) > noise
-        || std::fabs(ball_vel.x - decay * M_prev_ball_vel.x) > decay * noise
-        || std::fabs(ball_vel.y - decay * M_prev_ball_vel.y) > decay * noise;
-
-    int kickers = 0;
-    Data* last_opponent = nullptr;
-    if (!protocol::showsKickFlag(M_world.clientVersion())) {
-        // Whoever could reach the ball may have kicked it.
-        const auto could_kick = [&](Data& d) {
-            return !d.M_turned && !d.M_tackle && knownPosition(d.M_pos)
-                && M_prev_ball_pos.dist2(d.M_pos) < max_kickable_area2;
-        };
-        for (std::size_t i = 0; i < M_teammate_data.size(); ++i) {
-            Data& teammate = M_teammate_data[i];
-            if (could_kick(teammate)) {
-                ++kickers;
-                teammate.M_maybe_kick = true;
-            }
-            Data& opponent = M_opponent_data[i];
-            if (could_kick(opponent)) {
-                ++kickers;
-                opponent.M_maybe_kick = true;
-                last_opponent = &opponent;
+    // Who may have kicked: from protocol 13 the view marks everybody who
+    // sent a kick, also one the server refused for the ball out of his
+    // reach; before it, anybody within reach of the ball may have, but a
+    // player who tackled could not.
+    const double version = M_world.clientVersion();
+    const bool flags_shown = protocol::showsKickFlag(version);
+    const Vector2D prev_ball_rounding = M_prev_ball_rounding;
+    const double max_reach = M_max_kickable_area + roundingLength(prev_ball_rounding);
+    const auto mark = [&](const PlayerPtrs& players, DataArray& data) {
+        for (const GlobalPlayerObject* p : players) {
+            if (!validUnum(p->unum())) continue;
+            Data& d = data[static_cast<std::size_t>(p->unum() - 1)];
+            if (flags_shown) {
+                d.M_kicked = d.M_maybe_kick = p->kicked();
+            } else {
+                d.M_maybe_kick = !d.M_tackle && knownPosition(d.M_pos)
+                    && M_prev_ball_pos.dist(d.M_pos) <= max_reach + roundingLength(d.posRounding());
             }
         }
-    } else {
-        for (const GlobalPlayerObject* p : teammatesInView()) {
-            if (!validUnum(p->unum())) {
-                continue;
-            }
-            Data& d = M_teammate_data[static_cast<std::size_t>(p->unum() - 1)];
-            d.M_kicked = d.M_maybe_kick = p->kicked();
-            if (p->kicked()) {
-                ++kickers;
-            }
-        }
-        for (const GlobalPlayerObject* p : opponentsInView()) {
-            if (!validUnum(p->unum())) {
-                continue;
-            }
-            Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-            d.M_kicked = d.M_maybe_kick = p->kicked();
-            if (p->kicked()) {
-                ++kickers;
-                last_opponent = &d;
-            }
-        }
-    }
+    };
+    mark(teammatesInView(), M_teammate_data);
+    mark(opponentsInView(), M_opponent_data);
 
-    // A lone kicker had the ball within his kickable area. Without a
-    // previous position there is no distance to measure.
-    if (!ball_kicked || kickers != 1 || last_opponent == nullptr || !last_opponent->underAnalysis()
-        || last_opponent->M_maybe_collide || !knownPosition(last_opponent->M_pos)) {
+    // Without the tackle flag a kicker's own tackle would look alike; with
+    // the wind the ball's free move is not known.
+    if (!protocol::showsTackleFlag(version) || windMayBlow() || M_max_kickable_area <= 0.0) {
         return;
     }
-    const double dist = M_prev_ball_pos.dist(last_opponent->M_pos);
-    ruleOut(last_opponent->M_invalid_flags,
-            [dist](const PlayerType& type) { return type.kickableArea() + 0.001 < dist; });
+
+    // A lone kicker, an opponent under analysis.
+    int kickers = 0;
+    const GlobalPlayerObject* kicker = nullptr;
+    for (const GlobalPlayerObject& p : M_world.players()) {
+        if (!validUnum(p.unum()) || (p.side() != LEFT && p.side() != RIGHT)) continue;
+        const DataArray& data = isTeammate(p.side()) ? M_teammate_data : M_opponent_data;
+        if (data[static_cast<std::size_t>(p.unum() - 1)].M_maybe_kick) {
+            ++kickers;
+            kicker = &p;
+        }
+    }
+    if (kickers != 1 || isTeammate(kicker->side())) {
+        return;
+    }
+    Data& d = M_opponent_data[static_cast<std::size_t>(kicker->unum() - 1)];
+    // In the step of a change of type the kick may have gone with the old
+    // type; a collision of his may have moved the ball too.
+    if (!d.underAnalysis() || d.M_type_changed || d.M_maybe_collide || !knownPosition(d.M_pos)) {
+        return;
+    }
+    if (!ballMovedByForce() || ballMayHaveOtherCause(kicker)) {
+        return;
+    }
+
+    // His kick moved the ball: it was within his kickable area, measured
+    // between the printed positions of the previous view.
+    const Vector2D kicker_rounding = d.posRounding();
+    const double dist = M_prev_ball_pos.dist(d.M_pos)
+        - std::hypot(prev_ball_rounding.x + kicker_rounding.x, prev_ball_rounding.y + kicker_rounding.y);
+    ruleOut(d.M_invalid_flags, [dist](const MoveBounds& type) { return type.kickable_high + kSlack < dist; });
 }
 
-void PlayerTypeAnalyzer::checkPlayerDecay()
+bool PlayerTypeAnalyzer::ballMovedByForce() const
 {
-    // The player turned, kicked or tackled instead of dashing: only decay and
-    // noise moved him.
-    const double rand = ServerParam::instance().playerRand();
-    for (const GlobalPlayerObject* p : opponentsInView()) {
-        if (!validUnum(p->unum())) {
-            continue;
-        }
-        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-        if (!d.underAnalysis() || d.M_maybe_collide || d.M_maybe_referee
-            || !(d.M_turned || d.M_kicked || d.M_tackle)) {
-            continue;
-        }
-        if (!knownPosition(d.M_pos) || d.M_pos.dist2(p->pos()) < 0.0001) {
-            continue;
-        }
-        const double noise = d.M_vel.r() * rand;
-        if (noise < 0.00001) {
-            continue;
-        }
-        const Vector2D& prev_vel = d.M_vel;
-        const Vector2D& vel = p->vel();
-        const double prev_speed = prev_vel.r();
-        const double prev_vel_error = printedError(prev_vel);
-        const double vel_error = printedError(vel);
-        ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            const double decay = type.playerDecay();
-            const double divisor = std::fabs(decay) > 1.0e-6 ? decay : 1.0;
-            // e is the noise of the step; the printed velocities and decay
-            // make it and its limit uncertain by this much.
-            const Vector2D e = (vel - decay * prev_vel) / divisor;
-            const double slack = (vel_error + printedError(decay) * (1.0 + rand) * prev_speed) / std::fabs(divisor)
-                + (1.0 + rand) * prev_vel_error;
-            return e.r() > noise + slack;
-        });
+    // Left alone the ball moves by its velocity plus a noise of at most
+    // ball_rand times its length, then decays: so does a ball the printed
+    // numbers cannot tell from it. No acceleration means no speed cap.
+    const ServerParam& sp = ServerParam::instance();
+    const Vector2D& pos = M_world.ballPos();
+    const Vector2D& vel = M_world.ballVel();
+    const Vector2D& pos_r = M_world.ballPosRounding();
+    const Vector2D& vel_r = M_world.ballVelRounding();
+    const double decay = sp.ballDecay();
+    if (!(std::fabs(decay) > 1.0e-6)) {
+        return false;
     }
+    const double decay_r = printedError(decay);
+    const double noise = std::fabs(sp.ballRand()) * (M_prev_ball_vel.r() + roundingLength(M_prev_ball_vel_rounding));
+    const auto off = [&](double now, double now_r, double before, double before_r, double v_now, double v_now_r,
+                         double v_before, double v_before_r) {
+        const double moved = now - before;
+        const double move_slack = noise + now_r + before_r + v_before_r + kSlack;
+        const double before_decay = v_now / decay;
+        const double vel_slack = noise + (v_now_r + std::fabs(before_decay) * decay_r) / std::fabs(decay) + v_before_r
+            + kSlack;
+        return std::fabs(moved - v_before) > move_slack || std::fabs(before_decay - v_before) > vel_slack;
+    };
+    return off(pos.x, pos_r.x, M_prev_ball_pos.x, M_prev_ball_rounding.x, vel.x, vel_r.x, M_prev_ball_vel.x,
+               M_prev_ball_vel_rounding.x)
+        || off(pos.y, pos_r.y, M_prev_ball_pos.y, M_prev_ball_rounding.y, vel.y, vel_r.y, M_prev_ball_vel.y,
+               M_prev_ball_vel_rounding.y);
+}
+
+bool PlayerTypeAnalyzer::ballMayHaveOtherCause(const GlobalPlayerObject* kicker) const
+{
+    const ServerParam& sp = ServerParam::instance();
+    const double version = M_world.clientVersion();
+    const Vector2D& ball = M_world.ballPos();
+    const double size = std::max(sp.playerSize(), M_max_player_size);
+    const double collide_r = size + sp.ballSize() + kBallCollisionMargin + roundingLength(M_world.ballPosRounding());
+    const double tackle_r = std::hypot(std::max(sp.tackleDist(), sp.tackleBackDist()), sp.tackleWidth())
+        + roundingLength(M_prev_ball_rounding) + kReachMargin;
+    const double catch_r = std::hypot(sp.catchableAreaL() * M_max_catch_stretch, sp.catchableAreaW() * 0.5)
+        + roundingLength(M_prev_ball_rounding) + kReachMargin;
+    const double victim_r = M_max_kickable_area + roundingLength(M_prev_ball_rounding) + kReachMargin;
+
+    for (const GlobalPlayerObject& p : M_world.players()) {
+        if (&p == kicker) continue;
+        // Pushed by a collision now: the ball touches another player.
+        if (p.pos().dist(ball) < collide_r + roundingLength(p.posRounding())) {
+            return true;
+        }
+        const DataArray& data = isTeammate(p.side()) ? M_teammate_data : M_opponent_data;
+        const Vector2D before = validUnum(p.unum()) && knownPosition(data[static_cast<std::size_t>(p.unum() - 1)].M_pos)
+            ? data[static_cast<std::size_t>(p.unum() - 1)].M_pos
+            : p.pos();
+        const double from_ball = before.dist(M_prev_ball_pos);
+        // A tackle, or a foul tackle that charged this player; without the
+        // foul flag anybody who had the ball in reach may have been charged.
+        if (from_ball < tackle_r && p.tackleCount() > 0) return true;
+        if (from_ball < victim_r && (p.foulCount() > 0 || !protocol::showsFoulFlag(version))) return true;
+        // A goalie's failed catch punches the ball unmarked.
+        if (from_ball < catch_r && p.goalie()) return true;
+    }
+    const double move = M_prev_ball_vel.r() * (1.0 + std::fabs(sp.ballRand()))
+        + roundingLength(M_prev_ball_vel_rounding) + roundingLength(M_prev_ball_rounding);
+    // A goal post in the ball's way.
+    const double post_x = sp.pitchHalfLength() - sp.goalPostRadius();
+    const double post_y = sp.goalHalfWidth() + sp.goalPostRadius();
+    const double post_r = sp.goalPostRadius() + sp.ballSize() + kReachMargin + move;
+    for (const Vector2D& at : {M_prev_ball_pos, ball}) {
+        const double dx = std::fabs(at.x) - post_x;
+        const double dy = std::fabs(at.y) - post_y;
+        if (dx * dx + dy * dy < post_r * post_r) return true;
+    }
+    // A line in the ball's way: off the field the referee takes the ball.
+    const auto crosses = [move](double coord, double line) {
+        const double from_line = std::fabs(coord) - line;
+        return std::fabs(from_line) <= move + kReachMargin;
+    };
+    return crosses(M_prev_ball_pos.x, sp.pitchHalfLength()) || crosses(M_prev_ball_pos.y, sp.pitchHalfWidth());
 }
 
 void PlayerTypeAnalyzer::checkPlayerSpeedMax()
 {
     // The player may have dashed: the move is bounded by the type's
-    // acceleration, top speed and the noise.
+    // acceleration, top speed and the noise. The wind and the slowness on
+    // the top half of the field would add to them.
     const ServerParam& sp = ServerParam::instance();
+    if (windMayBlow() || sp.slownessOnTopForLeftTeam() != 1.0 || sp.slownessOnTopForRightTeam() != 1.0) {
+        return;
+    }
     const double r = sp.playerRand();
-    const double max_dash_power = sp.maxDashPower();
-    bool bounds_ready = false;
     for (const GlobalPlayerObject* p : opponentsInView()) {
         if (!validUnum(p->unum())) {
             continue;
@@ -750,18 +848,16 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             || d.M_maybe_collide || !knownPosition(d.M_pos)) {
             continue;
         }
-        if (!bounds_ready) {
-            updateMoveBounds(max_dash_power, r);
-            bounds_ready = true;
-        }
         const int steps = d.M_steps_with_type;
         const Vector2D move = p->pos() - d.M_pos;
         const double d_move = move.r();
-        const double move_error = std::hypot(printedError(p->pos().x) + printedError(d.M_pos.x),
-                                             printedError(p->pos().y) + printedError(d.M_pos.y));
-        const double prev_vel_error = printedError(d.M_vel);
+        const Vector2D now_rounding = p->posRounding();
+        const Vector2D before_rounding = d.posRounding();
+        const double move_error = std::hypot(now_rounding.x + before_rounding.x, now_rounding.y + before_rounding.y);
+        const double prev_vel_error = roundingLength(d.velRounding());
         // The previous velocity plus the dash is the velocity u before the
-        // noise (the speed cap only shortens the change), and the move is u
+        // noise (the speed cap, a projection onto a disc holding the
+        // previous velocity, only shortens the change), and the move is u
         // plus the noise, at most r|u|. The u from which the noise reaches
         // the move fill the disc of centre move / (1 - r^2) and radius
         // r|move| / (1 - r^2); the dash must reach it from the previous
@@ -778,11 +874,17 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
             && !(d_move > (1.0 + r) * M_loosest.reach + move_error)) {
             continue;  // within the loosest bounds: no type is ruled out
         }
-        ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(type.id())];
+        std::vector<int>& flags = d.M_invalid_flags;
+        const std::size_t n = std::min(flags.size(), M_move_bounds.size());
+        for (std::size_t t = 0; t < n; ++t) {
+            MoveBounds& bounds = M_move_bounds[t];
+            if (!bounds.held || flags[t] != 0) {
+                continue;
+            }
             const double a_max = bounds.accel_max;
             if (dash_needed > a_max) {
-                return true;
+                flags[t] = 1;
+                continue;
             }
             // Right after a substitution he may still have the speed of his
             // previous type; only the speed seen bounds the step's start.
@@ -801,39 +903,118 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
                 // The falling part has vanished in the rounding: with
                 // 0 < q < 1 it only shrinks, so it stays so for every later
                 // step, and pow is spared.
-                if (bounds.speed.falls && bounds.speed.q > 0.0 && start_speed == bounds.speed.built_up) {
-                    bounds.settled_steps = std::min(bounds.settled_steps, steps);
+                if (bounds.speed.falls && bounds.speed.q > 0.0 && start_speed == bounds.speed.built_up
+                    && steps < bounds.settled_steps) {
+                    bounds.settled_steps = steps;
+                    M_loosest_stale = true;
                 }
             }
-            return d_move > (1.0 + r) * (a_max + start_speed) + move_error;
-        });
+            if (d_move > (1.0 + r) * (a_max + start_speed) + move_error) {
+                flags[t] = 1;
+            }
+        }
     }
 }
 
-void PlayerTypeAnalyzer::updateMoveBounds(double max_dash_power, double rand)
+void PlayerTypeAnalyzer::updateMoveBounds()
 {
     // By type id; the vector keeps its size from view to view, and a type's
     // bounds are worked out again only when what they are made of changed.
-    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
+    const ServerParam& sp = ServerParam::instance();
+    const double rand = sp.playerRand();
+    // The largest power a leg may dash with, and the largest share of it
+    // that pushes along the body backwards (a forward leg against a
+    // backward one turns the body most).
+    const double power = std::max(std::fabs(sp.maxDashPower()), std::fabs(sp.minDashPower()));
+    const double back = sp.minDashPower() < 0.0
+        ? 1.0
+        : std::min(1.0, std::max({0.0, sp.backDashRate(), sp.sideDashRate()}));
+    const double slowest = std::min({1.0, sp.slownessOnTopForLeftTeam(), sp.slownessOnTopForRightTeam()});
+    const double push_factor = slowest > 0.0 ? 1.0 / slowest : std::numeric_limits<double>::infinity();
+    const std::array<double, 5> params = {power, back, push_factor, rand, sp.ballSize()};
+    const bool params_changed = !M_bounds_worked_out || params != M_bounds_params;
+    M_bounds_worked_out = true;
+    M_bounds_params = params;
+
+    // The set only gains types, and refreshes the default type in place:
+    // with as many types as before and the default type as it was, no type
+    // changed.
+    const std::map<int, PlayerType>& types = PlayerTypeSet::instance().playerTypeMap();
+    if (!params_changed && types.size() == M_bounds_held) {
+        const auto default_type = types.find(Hetero_Default);
+        const bool default_same = default_type == types.end() || M_move_bounds.empty()
+            || M_move_bounds[0].made_of == madeOf(default_type->second);
+        if (default_same) {
+            if (M_loosest_stale) {
+                updateLoosestBounds(rand);
+                M_loosest_stale = false;
+            }
+            return;
+        }
+    }
+
+    bool changed = params_changed;
+    std::size_t held = 0;
+    for (const auto& entry : types) {
         if (entry.first < 0) continue;
         const std::size_t id = static_cast<std::size_t>(entry.first);
         if (id >= M_move_bounds.size()) M_move_bounds.resize(id + 1);
         const PlayerType& type = entry.second;
         MoveBounds& bounds = M_move_bounds[id];
-        const std::array<double, 6> made_of = {type.effortMax(),      type.dashPowerRate(), max_dash_power,
-                                               type.playerDecay(),    type.playerSpeedMax(), rand};
-        if (bounds.made_of == made_of) {
+        ++held;
+        const std::array<double, MoveBounds::INPUTS> made_of = madeOf(type);
+        if (bounds.held && !params_changed && bounds.made_of == made_of) {
             continue;
         }
+        changed = true;
+        bounds.held = true;
         bounds.made_of = made_of;
-        bounds.accel_max = withPrintedError(type.effortMax()) * withPrintedError(type.dashPowerRate())
-            * withPrintedError(max_dash_power);
+        const double effort = withPrintedError(type.effortMax());
+        const double rate = withPrintedError(type.dashPowerRate());
+        bounds.accel_max = effort * rate * withPrintedError(power) * push_factor;
         bounds.speed = speedBound(withPrintedError(type.playerDecay()), withPrintedError(type.playerSpeedMax()),
                                   bounds.accel_max, rand);
         bounds.power_steps = -1;
         bounds.settled_steps = std::numeric_limits<int>::max();
+        bounds.decay = type.playerDecay();
+        bounds.decay_error = printedError(type.playerDecay());
+        bounds.inertia_low = type.inertiaMoment() - printedError(type.inertiaMoment());
+        // Each leg pushes at most accel_max, forwards along the body or
+        // backwards at `back` of it; the body turns by (1 + noise) times
+        // the difference over twice the player's size, in radians.
+        const double size = type.playerSize() - printedError(type.playerSize());
+        bounds.leg_turn_max = size > 0.0
+            ? (1.0 + std::fabs(rand)) * (1.0 + back) * bounds.accel_max / (2.0 * size) * 180.0 / M_PI
+            : std::numeric_limits<double>::infinity();
+        bounds.kickable_high = type.kickableArea() + printedError(type.kickableMargin())
+            + printedError(type.playerSize()) + printedError(sp.ballSize());
+        bounds.size_high = withPrintedError(type.playerSize());
+        bounds.catch_stretch_high = withPrintedError(type.catchableAreaLStretch());
     }
-    updateLoosestBounds(rand);
+    // A type the set no longer holds (a set read again with fewer types).
+    if (held != M_bounds_held) {
+        changed = true;
+        M_bounds_held = held;
+        for (MoveBounds& bounds : M_move_bounds) bounds.held = false;
+        for (const auto& entry : types) {
+            if (entry.first >= 0) M_move_bounds[static_cast<std::size_t>(entry.first)].held = true;
+        }
+    }
+    if (changed) {
+        M_max_kickable_area = 0.0;
+        M_max_player_size = 0.0;
+        M_max_catch_stretch = 1.0;
+        for (const MoveBounds& bounds : M_move_bounds) {
+            if (!bounds.held) continue;
+            M_max_kickable_area = std::max(M_max_kickable_area, bounds.kickable_high);
+            M_max_player_size = std::max(M_max_player_size, bounds.size_high);
+            M_max_catch_stretch = std::max(M_max_catch_stretch, bounds.catch_stretch_high);
+        }
+    }
+    if (changed || M_loosest_stale) {
+        updateLoosestBounds(rand);
+        M_loosest_stale = false;
+    }
 }
 
 void PlayerTypeAnalyzer::updateLoosestBounds(double rand)
@@ -850,9 +1031,8 @@ void PlayerTypeAnalyzer::updateLoosestBounds(double rand)
     loosest.usable = 1.0 + rand >= 0.0;
     loosest.from_steps = 1;
     bool first = true;
-    for (const auto& entry : PlayerTypeSet::instance().playerTypeMap()) {
-        if (entry.first < 0) continue;
-        const MoveBounds& bounds = M_move_bounds[static_cast<std::size_t>(entry.first)];
+    for (const MoveBounds& bounds : M_move_bounds) {
+        if (!bounds.held) continue;
         const double settled = bounds.speed.falls ? bounds.speed.built_up : bounds.speed.first;
         const double reach = bounds.accel_max + settled;
         if (!std::isfinite(bounds.accel_max) || !std::isfinite(reach)) {
@@ -872,22 +1052,75 @@ void PlayerTypeAnalyzer::updateLoosestBounds(double rand)
 
 void PlayerTypeAnalyzer::checkTurnMoment()
 {
+    // A body that turned was turned by a turn command, or by the legs'
+    // dashes (alone or after a kick). A turn's moment is divided by
+    // (1 + inertia x the speed he had when the command was read, the
+    // previous view's); in the step of a change of type the turn may have
+    // gone with the old type.
     const ServerParam& sp = ServerParam::instance();
-    const double r = sp.playerRand();
+    const double r = std::fabs(sp.playerRand());
     const double moment = std::max(std::fabs(sp.maxmoment()), std::fabs(sp.minmoment()));
+    // The old view truncates the body to whole degrees: less than one unit
+    // off, twice the half unit its text shows.
+    const double body_units = protocol::usesNewViewFormat(M_world.clientVersion()) ? 1.0 : 2.0;
     for (const GlobalPlayerObject* p : opponentsInView()) {
         if (!validUnum(p->unum())) {
             continue;
         }
         Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
-        if (!d.underAnalysis() || !d.M_turned) {
+        if (!d.underAnalysis() || !d.M_turned || d.M_type_changed) {
             continue;
         }
-        const double turn = angleDiffAbs(p->body().degree(), d.M_body);
-        const double speed = d.M_vel.r();
-        ruleOut(d.M_invalid_flags, [&](const PlayerType& type) {
-            return turn > (1.0 + r) * moment / (1.0 + speed * type.inertiaMoment()) + 1.0001;
+        const double turn = angleDiffAbs(p->body().degree(), d.M_body)
+            - body_units * (p->bodyRounding() + d.bodyRounding());
+        const double speed = std::max(0.0, d.M_vel.r() - roundingLength(d.velRounding()));
+        ruleOut(d.M_invalid_flags, [&](const MoveBounds& type) {
+            const double by_turn = (1.0 + r) * moment / (1.0 + speed * std::max(0.0, type.inertia_low));
+            return turn > std::max(by_turn, type.leg_turn_max) + kSlack;
         });
+    }
+}
+
+void PlayerTypeAnalyzer::checkPlayerMove()
+{
+    // The server adds the dash, its noise and the wind to the velocity,
+    // moves the player by it and only then multiplies it by the type's
+    // player_decay; between the move and the decay only a collision, the
+    // referee or a goalie's catch touch it. So whatever he did, the view's
+    // velocity is player_decay times his move, up to the printed digits
+    // (and to those of player_decay, printed with six significant digits).
+    for (const GlobalPlayerObject* p : opponentsInView()) {
+        if (!validUnum(p->unum())) {
+            continue;
+        }
+        Data& d = M_opponent_data[static_cast<std::size_t>(p->unum() - 1)];
+        if (!d.underAnalysis() || d.M_maybe_collide || d.M_maybe_referee || !knownPosition(d.M_pos)) {
+            continue;
+        }
+        const Vector2D move = p->pos() - d.M_pos;
+        const Vector2D& vel = p->vel();
+        const Vector2D vel_r = p->velRounding();
+        const Vector2D pos_r = p->posRounding() + d.posRounding();
+        const Vector2D abs_move(std::fabs(move.x), std::fabs(move.y));
+        const auto contradicts = [&](const MoveBounds& type) {
+            const double g = type.decay;
+            const double gh = g + type.decay_error;
+            return std::fabs(vel.x - g * move.x) > vel_r.x + gh * pos_r.x + type.decay_error * abs_move.x + kSlack
+                || std::fabs(vel.y - g * move.y) > vel_r.y + gh * pos_r.y + type.decay_error * abs_move.y + kSlack;
+        };
+        // A step that no type still possible explains was not free: a
+        // collision or a move of the referee's that the tests above could
+        // not see. It tells nothing of the decay.
+        bool explained = false;
+        const std::size_t n = std::min(d.M_invalid_flags.size(), M_move_bounds.size());
+        for (std::size_t t = 0; t < n && !explained; ++t) {
+            explained = M_move_bounds[t].held && d.M_invalid_flags[t] == 0 && !contradicts(M_move_bounds[t]);
+        }
+        if (explained) {
+            ruleOut(d.M_invalid_flags, contradicts);
+        } else {
+            d.M_move_unexplained = true;
+        }
     }
 }
 

@@ -7,11 +7,14 @@
 // analysis (type -1) after the opponents announce a substitution. Each view
 // that follows the previous one in an unchanged play_on, kick-in, free kick,
 // corner kick or goal kick rules out the types whose physical limits (turn,
-// decay, top speed and acceleration, kickable area) contradict what the
+// top speed and acceleration, kickable area, decay) contradict what the
 // player just did; steps in which he was disturbed (collisions, the referee
 // moving him, kicks, tackles) are kept out of the tests they would spoil.
-// When one type is left it is the player's, and a line on the standard
-// output says so; when none is left the analysis starts again.
+// A type is ruled out only when nothing the real server does could have
+// shown what the view shows with that type; every number of the view is
+// taken as close to the server's as its printed digits say. When one type
+// is left it is the player's, and a line on the standard output says so;
+// when none is left the analysis starts again.
 #ifndef TOLMO_COACH_PLAYER_TYPE_ANALYZER_H
 #define TOLMO_COACH_PLAYER_TYPE_ANALYZER_H
 
@@ -20,12 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "tolmo/coach/global_player_object.h"
 #include "tolmo/common/game_time.h"
 #include "tolmo/geometry/vector_2d.h"
 
 namespace tolmo {
 
-class GlobalPlayerObject;
 class GlobalWorldModel;
 
 // The largest speed a player of one type can have after some steps with
@@ -65,11 +68,19 @@ public:
         // The player kicked or may have kicked the ball.
         bool maybeKick() const { return M_maybe_kick; }
 
+        // The opponents' coach changed his type since the previous view: a
+        // turn or kick of this step may have gone with the old type.
+        bool typeChanged() const { return M_type_changed; }
+
         // --- the previous view; an invalid position and UNKNOWN_BODY when
-        // the player was not in it.
+        // the player was not in it. The roundings are half a unit in the
+        // last digit printed of each number (GlobalPlayerObject).
         const Vector2D& pos() const { return M_pos; }
         const Vector2D& vel() const { return M_vel; }
         double body() const { return M_body; }
+        Vector2D posRounding() const { return Vector2D(M_pos_digits[0].halfUnit(), M_pos_digits[1].halfUnit()); }
+        Vector2D velRounding() const { return Vector2D(M_vel_digits[0].halfUnit(), M_vel_digits[1].halfUnit()); }
+        double bodyRounding() const { return M_body_digit.halfUnit(); }
 
         // Entry t is 1 when type t is ruled out. Only the views of the
         // player's present analysis rule types out: once his type is taken
@@ -91,10 +102,16 @@ public:
         bool M_maybe_referee;
         bool M_maybe_collide;
         bool M_maybe_kick;
+        bool M_type_changed;
         Vector2D M_pos;
         Vector2D M_vel;
         double M_body;
+        LastDigit M_pos_digits[2];
+        LastDigit M_vel_digits[2];
+        LastDigit M_body_digit;
         std::vector<int> M_invalid_flags;
+        // This step's move fits no type still possible: it was disturbed.
+        bool M_move_unexplained;
         int M_type;
         // Steps the player has surely played with his present type before
         // the previous view: the cycles from the first view after the change
@@ -137,6 +154,9 @@ private:
 
     const PlayerPtrs& teammatesInView() const;
     const PlayerPtrs& opponentsInView() const;
+    // Whether a player of that side is one of ours, as teammatesInView()
+    // takes them.
+    bool isTeammate(SideID side) const;
 
     void updateLastData();
     // Counts the cycles from the previous view to this one into every
@@ -148,16 +168,29 @@ private:
     void checkReferee();
     void checkCollisions();
     void checkKick();
-    void checkPlayerDecay();
     void checkPlayerSpeedMax();
     void checkTurnMoment();
+    void checkPlayerMove();
+    // Whether anything but decay and noise moved the ball in this step.
+    bool ballMovedByForce() const;
+    // Whether something other than a kick of `kicker` (an opponent's record)
+    // may have moved the ball: another player's tackle, a foul, a goalie's
+    // punch, a collision, a post, a line.
+    bool ballMayHaveOtherCause(const GlobalPlayerObject* kicker) const;
     // Brings M_move_bounds up to the types the set holds, and M_loosest
-    // with them.
-    void updateMoveBounds(double max_dash_power, double rand);
+    // with them; the values the tests take from the server's parameters.
+    void updateMoveBounds();
     void updateLoosestBounds(double rand);
+    // Sets the flag of every type the set holds, that is not ruled out yet
+    // and for which `contradicts(bounds)` holds.
+    template <typename Pred>
+    void ruleOut(std::vector<int>& flags, Pred contradicts) const;
 
     // Rules out `type` for every opponent still under analysis.
     void ruleOutForOthers(int type);
+    // Rules out for d the types the opponents' determined types have used
+    // up (pt_max each), as a player put under analysis cannot have them.
+    void ruleOutUsedUpTypes(Data& d) const;
     // Writes the types still possible for opponent `unum` to the debug log.
     void logPossibleTypes(int unum, const char* why) const;
 
@@ -166,17 +199,27 @@ private:
     int M_last_playmode;   // the server's play-mode code at the last update()
     Vector2D M_prev_ball_pos;
     Vector2D M_prev_ball_vel;
+    Vector2D M_prev_ball_rounding;      // of the position's printed numbers
+    Vector2D M_prev_ball_vel_rounding;  // of the velocity's
     DataArray M_teammate_data;
     DataArray M_opponent_data;
     std::vector<int> M_opponent_type_used_count;
-    // A type's bounds of movement with the printing error, by type id: the
-    // same for every player in a view, so worked out once per view.
+    // A type's bounds with the printing error of its values (the server
+    // prints them with six significant digits), by type id: the same for
+    // every player in a view, so worked out once per view.
     struct MoveBounds {
-        // The type's effort_max, dash_power_rate, the server's
-        // max_dash_power, the type's player_decay, player_speed_max and the
-        // server's player_rand that gave the bounds; NaN before the first.
-        std::array<double, 6> made_of{NOT_YET, NOT_YET, NOT_YET, NOT_YET, NOT_YET, NOT_YET};
-        double accel_max = 0.0;
+        // The type's values the bounds are made of (with M_bounds_params).
+        static constexpr std::size_t INPUTS = 8;
+        std::array<double, INPUTS> made_of{};
+        bool held = false;        // the type set holds the type; the bounds are worked out
+        double accel_max = 0.0;   // the largest push of a dash
+        double decay = 0.0;       // player_decay, and how far the server's
+        double decay_error = 0.0; //   value may be from it
+        double inertia_low = 0.0; // the smallest inertia moment it may be
+        double leg_turn_max = 0.0;  // the largest body turn by the legs' dashes, degrees
+        double kickable_high = 0.0; // the largest kickable area it may be
+        double size_high = 0.0;     // the largest player size it may be
+        double catch_stretch_high = 0.0;  // the largest stretch of a goalie's catchable area
         SpeedBound speed{};
         // The decay's power for a number of steps, kept while the bounds
         // stay the same.
@@ -186,8 +229,20 @@ private:
         // is below its rounding. Kept while the bounds stay the same.
         int settled_steps = std::numeric_limits<int>::max();
     };
-    static constexpr double NOT_YET = std::numeric_limits<double>::quiet_NaN();
     std::vector<MoveBounds> M_move_bounds;
+    // The server's parameters the bounds are made of, and the number of
+    // types they were worked out for.
+    bool M_bounds_worked_out = false;
+    std::array<double, 5> M_bounds_params{};
+    std::size_t M_bounds_held = 0;
+    // A type's settled steps changed since the loosest bounds were made.
+    bool M_loosest_stale = false;
+    // Over the types the set holds: the largest kickable area, player size
+    // and stretch of a goalie's catchable area (with their printing
+    // errors), worked out with the bounds.
+    double M_max_kickable_area = 0.0;
+    double M_max_player_size = 0.0;
+    double M_max_catch_stretch = 1.0;
     // The loosest of the types' speed tests, for a player whose steps with
     // his type are at least from_steps: a move within it rules out no type.
     struct Loosest {

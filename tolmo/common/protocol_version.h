@@ -16,8 +16,15 @@ constexpr bool usesFreeformSay(double version) { return version >= 7.0; }
 // server_param, player_param and player_type as "(name value)" pairs.
 constexpr bool usesNamedParams(double version) { return version >= 8.0; }
 
+// The global view marks a player who is down after a tackle with the "t"
+// flag.
+constexpr bool showsTackleFlag(double version) { return version >= 8.0; }
+
 // The global view marks a player who kicked with the "k" flag.
 constexpr bool showsKickFlag(double version) { return version >= 13.0; }
+
+// The global view marks a player charged by a foul with the "f" flag.
+constexpr bool showsFoulFlag(double version) { return version >= 14.0; }
 
 // The server lets the coach give the goalie the default type.
 constexpr bool allowsGoalieDefaultType(double version) { return version >= 14.0; }

@@ -100,7 +100,7 @@ class Fields {
 public:
     explicit Fields(std::int64_t value) : M_value(static_cast<std::uint64_t>(value)) {}
 
-    // The next field, an index below `radix`.
+    // The next field's index, below `radix`.
     int next(unsigned radix)
     {
         const std::uint64_t above = M_value / M_divisor;
@@ -108,15 +108,23 @@ public:
         return static_cast<int>(above % radix);
     }
 
-    // What is left, without a final modulo.
-    std::int64_t rest() const { return static_cast<std::int64_t>(M_value / M_divisor); }
+    // The next field's value.
+    double next(const SayField& field) { return next(field.radix) * field.step + field.offset; }
+    // The next field's value as a whole number. REQUIRES: its step is 1.
+    int nextNumber(const SayField& field) { return next(field.radix) + static_cast<int>(field.offset); }
+
+    // What is left, without a final modulo, as a value of `field`.
+    double rest(const SayField& field) const
+    {
+        return static_cast<double>(static_cast<std::int64_t>(M_value / M_divisor)) * field.step + field.offset;
+    }
 
 private:
     std::uint64_t M_value;
     std::uint64_t M_divisor = 1;
 };
 
-// A player as the P, Q, R and e items pack it: (109: y), (168: x), (22: number).
+// A player as the P, Q and R items pack it.
 struct PlainPlayer {
     int unum;
     Vector2D pos;
@@ -125,29 +133,29 @@ struct PlainPlayer {
 [[gnu::always_inline]] inline PlainPlayer nextPlainPlayer(Fields& f)
 {
     PlainPlayer p;
-    p.pos.y = f.next(109) * 0.63 - 34.0;
-    p.pos.x = f.next(168) * 0.63 - 52.5;
-    p.unum = f.next(22) + 1;
+    p.pos.y = f.next(say_layout::PLAYER_Y);
+    p.pos.x = f.next(say_layout::PLAYER_X);
+    p.unum = f.nextNumber(say_layout::PLAYER_NUMBER);
     return p;
 }
 
-// The opponent goalie as the g, e and G items pack it: (360: body),
-// (400: y), (160: x from `x_offset`).
+// The opponent goalie as the g, e and G items pack it, with the x field
+// of the item.
 struct GoalieFields {
     Vector2D pos;
     double body;
 };
 
-[[gnu::always_inline]] inline GoalieFields nextGoalie(Fields& f, double x_offset)
+[[gnu::always_inline]] inline GoalieFields nextGoalie(Fields& f, const SayField& x_field)
 {
     GoalieFields g;
-    g.body = AngleDeg::normalize(f.next(360) - 180.0);
-    g.pos.y = f.next(400) * 0.1 - 20.0;
-    g.pos.x = f.next(160) * 0.1 + x_offset;
+    g.body = AngleDeg::normalize(f.next(say_layout::GOALIE_BODY));
+    g.pos.y = f.next(say_layout::GOALIE_Y);
+    g.pos.x = f.next(x_field);
     return g;
 }
 
-// The player of the T and O items: (180: body), (98: y), (151: x), (11: number).
+// The player of the T and O items.
 struct BodyPlayer {
     int unum;
     Vector2D pos;
@@ -158,10 +166,10 @@ struct BodyPlayer {
 {
     Fields f(value);
     BodyPlayer p;
-    p.body = AngleDeg::normalize(f.next(180) * 2.0 - 180.0);
-    p.pos.y = f.next(98) * 0.7 - 34.0;
-    p.pos.x = f.next(151) * 0.7 - 52.5;
-    p.unum = f.next(11) + 1;
+    p.body = AngleDeg::normalize(f.next(say_layout::BODY_PLAYER_BODY));
+    p.pos.y = f.next(say_layout::BODY_PLAYER_Y);
+    p.pos.x = f.next(say_layout::BODY_PLAYER_X);
+    p.unum = f.nextNumber(say_layout::BODY_PLAYER_UNUM);
     return p;
 }
 
@@ -287,7 +295,7 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg, co
     const AudioCodec& codec = AudioCodec::i();
     const std::string_view payload(msg + 1, LENGTH - 1);
     const int number = codec.charToInt(payload[0]);
-    if (number < 1 || 22 < number) {
+    if (number < say_layout::INTERCEPT_NUMBER_MIN || say_layout::INTERCEPT_NUMBER_MAX < number) {
         reportError([&] {
             std::cerr << "InterceptMessageParser::parse() " << " Illegal player number. message = [" << payload
                       << "]" << std::endl;
@@ -319,7 +327,7 @@ int GoalieMessageParser::parse(int sender, const double&, const char* msg, const
     if (frame != kGoOn) return frame;
 
     Fields f(value);
-    const GoalieFields goalie = nextGoalie(f, 37.0);
+    const GoalieFields goalie = nextGoalie(f, say_layout::GOALIE_X);
     dlog.addText(Logger::SENSOR, "GoalieMessageParser: success! goalie pos = (%.2f %.2f) body = %.1f",
                  goalie.pos.x, goalie.pos.y, goalie.body);
     M_memory->setOpponentGoalie(sender, goalie.pos, AngleDeg(goalie.body), current);
@@ -334,10 +342,10 @@ int GoalieAndPlayerMessageParser::parse(int sender, const double&, const char* m
 
     Fields f(value);
     Vector2D player_pos;
-    player_pos.y = f.next(124) * 0.555 - 34.0;
-    player_pos.x = f.next(191) * 0.555 - 52.5;
-    const int number = f.next(22) + 1;
-    const GoalieFields goalie = nextGoalie(f, 37.0);
+    player_pos.y = f.next(say_layout::GOALIE_PLAYER_Y);
+    player_pos.x = f.next(say_layout::GOALIE_PLAYER_X);
+    const int number = f.nextNumber(say_layout::GOALIE_PLAYER_NUMBER);
+    const GoalieFields goalie = nextGoalie(f, say_layout::GOALIE_X);
     dlog.addText(Logger::SENSOR, "GoalieAndPlayerMessageParser: success! goalie pos=(%.2f %.2f) body=%.1f",
                  goalie.pos.x, goalie.pos.y, goalie.body);
     dlog.addText(Logger::SENSOR, "____ player number=%d pos=(%.2f %.2f)", number, player_pos.x, player_pos.y);
@@ -363,7 +371,7 @@ int OffsideLineMessageParser::parse(int sender, const double&, const char* msg, 
         });
         return -1;
     }
-    const double x = rate * 42.0 + 10.0;
+    const double x = rate * say_layout::OFFSIDE_LINE_X.scale + say_layout::OFFSIDE_LINE_X.offset;
     dlog.addText(Logger::SENSOR, "OffsideLineMessageParser: success! x=%.1f rate=%.3f", x, rate);
     M_memory->setOffsideLine(sender, x, current);
     return LENGTH;
@@ -387,7 +395,7 @@ int DefenseLineMessageParser::parse(int sender, const double&, const char* msg, 
         return -1;
     }
     // Our own defensive line: from our goal line side, -52 to -10.
-    const double x = rate * 42.0 - 52.0;
+    const double x = rate * say_layout::DEFENSE_LINE_X.scale + say_layout::DEFENSE_LINE_X.offset;
     dlog.addText(Logger::SENSOR, "DefenseLineMessageParser::parse() success! x=%.1f rate=%.3f", x, rate);
     M_memory->setDefenseLine(sender, x, current);
     return LENGTH;
@@ -431,10 +439,10 @@ int DribbleMessageParser::parse(int sender, const double&, const char* msg, cons
     if (frame != kGoOn) return frame;
 
     Fields f(value);
-    const int count = f.next(10) + 1;
+    const int count = f.nextNumber(say_layout::DRIBBLE_COUNT);
     Vector2D target;
-    target.y = f.next(136) * 0.5 - 34.0;
-    target.x = f.rest() * 0.5 - 52.5;  // no modulo: a large payload lies beyond the goal line
+    target.y = f.next(say_layout::DRIBBLE_Y);
+    target.x = f.rest(say_layout::DRIBBLE_X);  // no modulo: a large payload lies beyond the goal line
     dlog.addText(Logger::SENSOR, "DribbleMessageParser: success! sender = %d  target_pos=(%.2f %.2f) count=%d",
                  sender, target.x, target.y, count);
     M_memory->setDribbleTarget(sender, target, count, current);
@@ -447,16 +455,15 @@ int BallGoalieMessageParser::parse(int sender, const double&, const char* msg, c
     const int frame = readPacked<LENGTH>(msg, HEADER, "BallGoalieMessageParser", "Goalie", &value);
     if (frame != kGoOn) return frame;
 
-    const double m = ServerParam::instance().ballSpeedMax();
-    const double vel_step = 2.0 * m / 63.0;
+    const SayField velocity = say_layout::ballGoalieVelocity(ServerParam::instance().ballSpeedMax());
     Fields f(value);
-    const GoalieFields goalie = nextGoalie(f, 36.5);
+    const GoalieFields goalie = nextGoalie(f, say_layout::BALL_GOALIE_GOALIE_X);
     Vector2D ball_vel;
-    ball_vel.y = f.next(63) * vel_step - m;
-    ball_vel.x = f.next(63) * vel_step - m;
+    ball_vel.y = f.next(velocity);
+    ball_vel.x = f.next(velocity);
     Vector2D ball_pos;
-    ball_pos.y = f.next(680) * 0.1 - 34.0;
-    ball_pos.x = f.next(1050) * 0.1 - 52.5;
+    ball_pos.y = f.next(say_layout::BALL_GOALIE_BALL_Y);
+    ball_pos.x = f.next(say_layout::BALL_GOALIE_BALL_X);
     dlog.addText(Logger::SENSOR,
                  "BallGoalieMessageParser: success! sender = %d  bpos(%.1f %.1f) bvel(%.1f %.1f) gpos(%.1f %.1f) gbody %.1f",
                  sender, ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, goalie.pos.x, goalie.pos.y, goalie.body);
@@ -524,11 +531,11 @@ int SelfMessageParser::parse(int sender, const double&, const char* msg, const G
     if (frame != kGoOn) return frame;
 
     Fields f(value);
-    const double stamina = f.next(11) * ServerParam::instance().staminaMax() / 10.0;
-    const double body = AngleDeg::normalize(f.next(60) * 6.0 - 180.0);
+    const double stamina = f.next(say_layout::selfStamina(ServerParam::instance().staminaMax()));
+    const double body = AngleDeg::normalize(f.next(say_layout::SELF_BODY));
     Vector2D pos;
-    pos.y = f.next(171) * 0.4 - 34.0;
-    pos.x = f.next(264) * 0.4 - 52.5;
+    pos.y = f.next(say_layout::SELF_Y);
+    pos.x = f.next(say_layout::SELF_X);
     dlog.addText(Logger::SENSOR, "SelfMessageParser: success! unum = %d  pos(%.1f %.1f) body=%.1f stamina=%f",
                  sender, pos.x, pos.y, body, stamina);
     M_memory->setPlayer(sender, sender, pos, body, stamina, current);
@@ -593,11 +600,11 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg, c
         return -1;
     }
     Fields f(value);
-    const double body = AngleDeg::normalize(f.next(180) * 2.0 - 180.0);
+    const double body = AngleDeg::normalize(f.next(say_layout::BALL_PLAYER_BODY));
     Vector2D pos;
-    pos.y = f.next(69) - 34.0;
-    pos.x = f.next(106) - 52.5;
-    const int unum = f.next(22) + 1;
+    pos.y = f.next(say_layout::BALL_PLAYER_Y);
+    pos.x = f.next(say_layout::BALL_PLAYER_X);
+    const int unum = f.nextNumber(say_layout::BALL_PLAYER_NUMBER);
     dlog.addText(Logger::SENSOR,
                  "BallPlayerMessageParser: success!  bpos(%.1f %.1f) bvel(%.1f %.1f) unum=%d  pos(%.1f %.1f) body %.1f",
                  ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, unum, pos.x, pos.y, body);

@@ -7,14 +7,16 @@
 // Each concrete parser shares the heard-message memory that it writes (the
 // same memory the world model reads) and holds nothing else: decoding is a
 // function of the item and the memory's earlier content, and allocates
-// nothing. Payloads are packed with AudioCodec; the layouts below must
-// match what the players encode.
+// nothing. Each item's layout is in say_item_layout.h, the one table that
+// the encoders of say_message_builder.h, which the players use, read too.
 #ifndef TOLMO_COMMON_SAY_MESSAGE_PARSER_H
 #define TOLMO_COMMON_SAY_MESSAGE_PARSER_H
 
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "tolmo/common/say_item_layout.h"
 
 namespace tolmo {
 
@@ -44,8 +46,8 @@ public:
 // Stores: setBall.
 class BallMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'b';
-    static constexpr int LENGTH = 6;
+    static constexpr char HEADER = say_layout::BALL.header;
+    static constexpr int LENGTH = say_layout::BALL.length;
 
     explicit BallMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -61,8 +63,8 @@ private:
 // Stores: setPass, then setBall.
 class PassMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'p';
-    static constexpr int LENGTH = 10;
+    static constexpr char HEADER = say_layout::PASS.header;
+    static constexpr int LENGTH = say_layout::PASS.length;
 
     explicit PassMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -78,8 +80,8 @@ private:
 // Stores: setIntercept.
 class InterceptMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'i';
-    static constexpr int LENGTH = 3;
+    static constexpr char HEADER = say_layout::INTERCEPT.header;
+    static constexpr int LENGTH = say_layout::INTERCEPT.length;
 
     explicit InterceptMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -94,8 +96,8 @@ private:
 // Stores: setOpponentGoalie.
 class GoalieMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'g';
-    static constexpr int LENGTH = 5;
+    static constexpr char HEADER = say_layout::GOALIE.header;
+    static constexpr int LENGTH = say_layout::GOALIE.length;
 
     explicit GoalieMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -110,8 +112,8 @@ private:
 // Stores: setOpponentGoalie, then setPlayer (no body).
 class GoalieAndPlayerMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'e';
-    static constexpr int LENGTH = 8;
+    static constexpr char HEADER = say_layout::GOALIE_AND_PLAYER.header;
+    static constexpr int LENGTH = say_layout::GOALIE_AND_PLAYER.length;
 
     explicit GoalieAndPlayerMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -126,8 +128,8 @@ private:
 // Stores: setOffsideLine.
 class OffsideLineMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'o';
-    static constexpr int LENGTH = 2;
+    static constexpr char HEADER = say_layout::OFFSIDE_LINE.header;
+    static constexpr int LENGTH = say_layout::OFFSIDE_LINE.length;
 
     explicit OffsideLineMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -142,8 +144,8 @@ private:
 // Stores: setDefenseLine.
 class DefenseLineMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'd';
-    static constexpr int LENGTH = 2;
+    static constexpr char HEADER = say_layout::DEFENSE_LINE.header;
+    static constexpr int LENGTH = say_layout::DEFENSE_LINE.length;
 
     explicit DefenseLineMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -158,8 +160,8 @@ private:
 // Stores: setWaitRequest.
 class WaitRequestMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'w';
-    static constexpr int LENGTH = 1;
+    static constexpr char HEADER = say_layout::WAIT_REQUEST.header;
+    static constexpr int LENGTH = say_layout::WAIT_REQUEST.length;
 
     explicit WaitRequestMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -174,8 +176,8 @@ private:
 // Stores: setPassRequest.
 class PassRequestMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'h';
-    static constexpr int LENGTH = 4;
+    static constexpr char HEADER = say_layout::PASS_REQUEST.header;
+    static constexpr int LENGTH = say_layout::PASS_REQUEST.length;
 
     explicit PassRequestMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -190,8 +192,8 @@ private:
 // Stores: setDribbleTarget.
 class DribbleMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'D';
-    static constexpr int LENGTH = 4;
+    static constexpr char HEADER = say_layout::DRIBBLE.header;
+    static constexpr int LENGTH = say_layout::DRIBBLE.length;
 
     explicit DribbleMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -206,8 +208,8 @@ private:
 // Stores: setBall, then setOpponentGoalie.
 class BallGoalieMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'G';
-    static constexpr int LENGTH = 10;
+    static constexpr char HEADER = say_layout::BALL_GOALIE.header;
+    static constexpr int LENGTH = say_layout::BALL_GOALIE.length;
 
     explicit BallGoalieMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -222,8 +224,8 @@ private:
 // Stores: setPlayer (no body).
 class OnePlayerMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'P';
-    static constexpr int LENGTH = 4;
+    static constexpr char HEADER = say_layout::ONE_PLAYER.header;
+    static constexpr int LENGTH = say_layout::ONE_PLAYER.length;
 
     explicit OnePlayerMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -238,8 +240,8 @@ private:
 // Stores: setPlayer (no body), the more significant player first.
 class TwoPlayerMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'Q';
-    static constexpr int LENGTH = 7;
+    static constexpr char HEADER = say_layout::TWO_PLAYERS.header;
+    static constexpr int LENGTH = say_layout::TWO_PLAYERS.length;
 
     explicit TwoPlayerMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -254,8 +256,8 @@ private:
 // Stores: setPlayer (no body) three times, the most significant player first.
 class ThreePlayerMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'R';
-    static constexpr int LENGTH = 10;
+    static constexpr char HEADER = say_layout::THREE_PLAYERS.header;
+    static constexpr int LENGTH = say_layout::THREE_PLAYERS.length;
 
     explicit ThreePlayerMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -270,8 +272,8 @@ private:
 // Stores: setPlayer (sender as the player, with body and stamina).
 class SelfMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'S';
-    static constexpr int LENGTH = 5;
+    static constexpr char HEADER = say_layout::SELF.header;
+    static constexpr int LENGTH = say_layout::SELF.length;
 
     explicit SelfMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -286,8 +288,8 @@ private:
 // Stores: setPlayer (with body, stamina -1).
 class TeammateMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'T';
-    static constexpr int LENGTH = 5;
+    static constexpr char HEADER = say_layout::TEAMMATE.header;
+    static constexpr int LENGTH = say_layout::TEAMMATE.length;
 
     explicit TeammateMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -302,8 +304,8 @@ private:
 // Stores: setPlayer (with body, stamina -1).
 class OpponentMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'O';
-    static constexpr int LENGTH = 5;
+    static constexpr char HEADER = say_layout::OPPONENT.header;
+    static constexpr int LENGTH = say_layout::OPPONENT.length;
 
     explicit OpponentMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -318,8 +320,8 @@ private:
 // Stores: setBall, then setPlayer (with body, stamina -1).
 class BallPlayerMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'B';
-    static constexpr int LENGTH = 10;
+    static constexpr char HEADER = say_layout::BALL_PLAYER.header;
+    static constexpr int LENGTH = say_layout::BALL_PLAYER.length;
 
     explicit BallPlayerMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -334,8 +336,8 @@ private:
 // Stores: setStamina with the ratio.
 class StaminaMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 's';
-    static constexpr int LENGTH = 2;
+    static constexpr char HEADER = say_layout::STAMINA.header;
+    static constexpr int LENGTH = say_layout::STAMINA.length;
 
     explicit StaminaMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 
@@ -351,8 +353,8 @@ private:
 // Stores: setRecovery with the ratio.
 class RecoveryMessageParser : public SayMessageParser {
 public:
-    static constexpr char HEADER = 'r';
-    static constexpr int LENGTH = 2;
+    static constexpr char HEADER = say_layout::RECOVERY.header;
+    static constexpr int LENGTH = say_layout::RECOVERY.length;
 
     explicit RecoveryMessageParser(std::shared_ptr<AudioMemory> memory) : M_memory(std::move(memory)) {}
 

@@ -106,7 +106,12 @@ inline bool readDecimal(const char* p, const char** end, long* value)
 // multiplication of the two rounds the value correctly, as from_chars does.
 // Every other form (more digits, a larger scale, "inf", "5.", ".5", an
 // exponent of more than three digits) is left to from_chars.
-inline std::from_chars_result readDecimalDouble(const char* first, const char* last, double& value)
+// With `kLastDigit`, `*last_digit` receives the power of ten of the
+// number's last digit ("12.345" -3, "8.75125e-05" -10, "-33" 0) when the
+// number has one of the quick forms, else INT_MIN.
+template <bool kLastDigit>
+inline std::from_chars_result readDecimalDoubleImpl(const char* first, const char* last, double& value,
+                                                    int* last_digit)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -161,12 +166,26 @@ inline std::from_chars_result readDecimalDouble(const char* first, const char* l
         p = q;
     }
     if (!plain || scale < -kMaxScale || scale > kMaxScale || (p != last && is_digit(*p))) {
+        if (kLastDigit) *last_digit = INT_MIN;
         return std::from_chars(first, last, value);
     }
+    if (kLastDigit) *last_digit = scale;
     const double exact = static_cast<double>(mantissa);
     const double magnitude = scale < 0 ? exact / kPowers[-scale] : exact * kPowers[scale];
     value = negative ? -magnitude : magnitude;
     return {p, std::errc()};
+}
+
+inline std::from_chars_result readDecimalDouble(const char* first, const char* last, double& value)
+{
+    return readDecimalDoubleImpl<false>(first, last, value, nullptr);
+}
+
+// The same, and where the number's last digit stands (see above).
+inline std::from_chars_result readDecimalDouble(const char* first, const char* last, double& value,
+                                                int& last_digit)
+{
+    return readDecimalDoubleImpl<true>(first, last, value, &last_digit);
 }
 
 // Whether the n bytes at a and at b are the same; both must hold n bytes.

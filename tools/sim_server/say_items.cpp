@@ -2,13 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <system_error>
 
-#include "tolmo/common/audio_codec.h"
-#include "tolmo/common/say_message_parser.h"
+#include "tolmo/common/say_message_builder.h"
 #include "tolmo/common/server_param.h"
 #include "tolmo/geometry/vector_2d.h"
 
@@ -73,39 +70,39 @@ struct Form {
 using V = Value;
 
 const Form FORMS[] = {
-    {"ball", BallMessageParser::HEADER, BallMessageParser::LENGTH, "X Y VX VY", {V::X, V::Y, V::VEL, V::VEL}},
-    {"pass", PassMessageParser::HEADER, PassMessageParser::LENGTH, "UNUM X Y BX BY BVX BVY",
+    {"ball", BallItem::FRAME.header, BallItem::FRAME.length, "X Y VX VY", {V::X, V::Y, V::VEL, V::VEL}},
+    {"pass", PassItem::FRAME.header, PassItem::FRAME.length, "UNUM X Y BX BY BVX BVY",
      {V::UNUM, V::X, V::Y, V::X, V::Y, V::VEL, V::VEL}},
-    {"intercept", InterceptMessageParser::HEADER, InterceptMessageParser::LENGTH, "NUMBER CYCLES",
+    {"intercept", InterceptItem::FRAME.header, InterceptItem::FRAME.length, "NUMBER CYCLES",
      {V::NUMBER, V::CYCLES}},
-    {"goalie", GoalieMessageParser::HEADER, GoalieMessageParser::LENGTH, "GX GY BODY",
+    {"goalie", GoalieItem::FRAME.header, GoalieItem::FRAME.length, "GX GY BODY",
      {V::GOALIE_X, V::GOALIE_Y, V::BODY}},
-    {"goalie_player", GoalieAndPlayerMessageParser::HEADER, GoalieAndPlayerMessageParser::LENGTH,
+    {"goalie_player", GoalieAndPlayerItem::FRAME.header, GoalieAndPlayerItem::FRAME.length,
      "GX GY BODY NUMBER X Y", {V::GOALIE_X, V::GOALIE_Y, V::BODY, V::NUMBER, V::X, V::Y}},
-    {"offside_line", OffsideLineMessageParser::HEADER, OffsideLineMessageParser::LENGTH, "X", {V::OFFSIDE_X}},
-    {"defense_line", DefenseLineMessageParser::HEADER, DefenseLineMessageParser::LENGTH, "X", {V::DEFENSE_X}},
-    {"wait", WaitRequestMessageParser::HEADER, WaitRequestMessageParser::LENGTH, "", {}},
-    {"pass_request", PassRequestMessageParser::HEADER, PassRequestMessageParser::LENGTH, "X Y", {V::X, V::Y}},
-    {"dribble", DribbleMessageParser::HEADER, DribbleMessageParser::LENGTH, "X Y COUNT", {V::X, V::Y, V::COUNT}},
-    {"ball_goalie", BallGoalieMessageParser::HEADER, BallGoalieMessageParser::LENGTH, "X Y VX VY GX GY BODY",
+    {"offside_line", OffsideLineItem::FRAME.header, OffsideLineItem::FRAME.length, "X", {V::OFFSIDE_X}},
+    {"defense_line", DefenseLineItem::FRAME.header, DefenseLineItem::FRAME.length, "X", {V::DEFENSE_X}},
+    {"wait", WaitRequestItem::FRAME.header, WaitRequestItem::FRAME.length, "", {}},
+    {"pass_request", PassRequestItem::FRAME.header, PassRequestItem::FRAME.length, "X Y", {V::X, V::Y}},
+    {"dribble", DribbleItem::FRAME.header, DribbleItem::FRAME.length, "X Y COUNT", {V::X, V::Y, V::COUNT}},
+    {"ball_goalie", BallGoalieItem::FRAME.header, BallGoalieItem::FRAME.length, "X Y VX VY GX GY BODY",
      {V::X, V::Y, V::VEL, V::VEL, V::GOALIE_X, V::GOALIE_Y, V::BODY}},
-    {"player", OnePlayerMessageParser::HEADER, OnePlayerMessageParser::LENGTH, "NUMBER X Y",
+    {"player", OnePlayerItem::FRAME.header, OnePlayerItem::FRAME.length, "NUMBER X Y",
      {V::NUMBER, V::X, V::Y}},
-    {"two_players", TwoPlayerMessageParser::HEADER, TwoPlayerMessageParser::LENGTH, "NUMBER X Y NUMBER X Y",
+    {"two_players", TwoPlayerItem::FRAME.header, TwoPlayerItem::FRAME.length, "NUMBER X Y NUMBER X Y",
      {V::NUMBER, V::X, V::Y, V::NUMBER, V::X, V::Y}},
-    {"three_players", ThreePlayerMessageParser::HEADER, ThreePlayerMessageParser::LENGTH,
+    {"three_players", ThreePlayerItem::FRAME.header, ThreePlayerItem::FRAME.length,
      "NUMBER X Y NUMBER X Y NUMBER X Y",
      {V::NUMBER, V::X, V::Y, V::NUMBER, V::X, V::Y, V::NUMBER, V::X, V::Y}},
-    {"self", SelfMessageParser::HEADER, SelfMessageParser::LENGTH, "X Y BODY STAMINA",
+    {"self", SelfItem::FRAME.header, SelfItem::FRAME.length, "X Y BODY STAMINA",
      {V::X, V::Y, V::BODY, V::RATIO}},
-    {"teammate", TeammateMessageParser::HEADER, TeammateMessageParser::LENGTH, "UNUM X Y BODY",
+    {"teammate", TeammateItem::FRAME.header, TeammateItem::FRAME.length, "UNUM X Y BODY",
      {V::UNUM, V::X, V::Y, V::BODY}},
-    {"opponent", OpponentMessageParser::HEADER, OpponentMessageParser::LENGTH, "UNUM X Y BODY",
+    {"opponent", OpponentItem::FRAME.header, OpponentItem::FRAME.length, "UNUM X Y BODY",
      {V::UNUM, V::X, V::Y, V::BODY}},
-    {"ball_player", BallPlayerMessageParser::HEADER, BallPlayerMessageParser::LENGTH, "X Y VX VY NUMBER PX PY BODY",
+    {"ball_player", BallPlayerItem::FRAME.header, BallPlayerItem::FRAME.length, "X Y VX VY NUMBER PX PY BODY",
      {V::X, V::Y, V::VEL, V::VEL, V::NUMBER, V::X, V::Y, V::BODY}},
-    {"stamina", StaminaMessageParser::HEADER, StaminaMessageParser::LENGTH, "RATIO", {V::RATIO}},
-    {"recovery", RecoveryMessageParser::HEADER, RecoveryMessageParser::LENGTH, "RATIO", {V::RATIO}},
+    {"stamina", StaminaItem::FRAME.header, StaminaItem::FRAME.length, "RATIO", {V::RATIO}},
+    {"recovery", RecoveryItem::FRAME.header, RecoveryItem::FRAME.length, "RATIO", {V::RATIO}},
 };
 
 const Form* findForm(std::string_view name)
@@ -152,47 +149,6 @@ std::string numberText(double v)
     return std::string(buf, result.ptr);
 }
 
-// One field of a mixed-radix number: its index is round((value - offset) /
-// step), clamped to 0 .. radix - 1; a direction wraps (180 is -180).
-struct Field {
-    double value;
-    int radix;
-    double step;
-    double offset;
-    bool wrap = false;
-};
-
-// Packs the fields, the most significant first, into `len` characters.
-bool appendPacked(std::initializer_list<Field> fields, int len, std::string* out)
-{
-    std::int64_t v = 0;
-    for (const Field& f : fields) {
-        double i = std::nearbyint((f.value - f.offset) / f.step);
-        if (f.wrap && i >= f.radix) {
-            i -= f.radix;
-        }
-        if (!(i >= 0.0)) {
-            i = 0.0;  // NaN too
-        } else if (i > f.radix - 1) {
-            i = f.radix - 1;
-        }
-        v = v * f.radix + static_cast<std::int64_t>(i);
-    }
-    return AudioCodec::i().encodeInt64ToStr(v, len, *out);
-}
-
-Field body(double degrees, int radix, double step)
-{
-    return Field{degrees, radix, step, -180.0, true};
-}
-
-// A ratio of the form's range as one percentage character.
-void appendRatio(double ratio, std::string* out)
-{
-    ratio = ratio < 0.0 ? 0.0 : ratio > 1.0 ? 1.0 : ratio;
-    *out += AudioCodec::i().encodePercentageToChar(ratio);
-}
-
 // The codec packs velocities within +-ball_speed_max of the ServerParam
 // singleton: give it the game's value.
 bool useBallSpeedMax(double ball_speed_max)
@@ -205,75 +161,57 @@ bool useBallSpeedMax(double ball_speed_max)
     return sp.parse(message.c_str(), 14.0) && sp.ballSpeedMax() == ball_speed_max;
 }
 
-bool appendItem(const SayItem& item, double ball_speed_max, std::string* out)
+// The item's values, in the order a scenario writes them, encoded by the
+// library's encoder of the item.
+bool appendItem(const SayItem& item, std::string* out)
 {
-    const AudioCodec& codec = AudioCodec::i();
     const std::vector<double>& v = item.values;
-    const double m = ball_speed_max;
-    const double vel_step = 2.0 * m / 63.0;
-    *out += item.header;
+    auto pos = [&v](std::size_t k) { return Vector2D(v[k], v[k + 1]); };
+    auto number = [&v](std::size_t k) { return static_cast<int>(v[k]); };
+    auto player = [&](std::size_t k) { return SaidPlayer{number(k), pos(k + 1)}; };
+    std::string& to = *out;
     switch (item.header) {
-    case BallMessageParser::HEADER:
-        return codec.encodePosVelToStr5(Vector2D(v[0], v[1]), Vector2D(v[2], v[3]), *out);
-    case PassMessageParser::HEADER:
-        return codec.encodeUnumPosToStr4(static_cast<int>(v[0]), Vector2D(v[1], v[2]), *out)
-               && codec.encodePosVelToStr5(Vector2D(v[3], v[4]), Vector2D(v[5], v[6]), *out);
-    case InterceptMessageParser::HEADER:
-        *out += codec.intToChar(static_cast<int>(v[0]));
-        *out += codec.intToChar(static_cast<int>(v[1]));
-        return true;
-    case GoalieMessageParser::HEADER:
-        return appendPacked({{v[0], 160, 0.1, 37.0}, {v[1], 400, 0.1, -20.0}, body(v[2], 360, 1.0)}, 4, out);
-    case GoalieAndPlayerMessageParser::HEADER:
-        return appendPacked({{v[0], 160, 0.1, 37.0}, {v[1], 400, 0.1, -20.0}, body(v[2], 360, 1.0),
-                             {v[3], 22, 1.0, 1.0}, {v[4], 191, 0.555, -52.5}, {v[5], 124, 0.555, -34.0}},
-                            7, out);
-    case OffsideLineMessageParser::HEADER:
-        appendRatio((v[0] - 10.0) / 42.0, out);
-        return true;
-    case DefenseLineMessageParser::HEADER:
-        appendRatio((v[0] + 52.0) / 42.0, out);
-        return true;
-    case WaitRequestMessageParser::HEADER:
-        return true;
-    case PassRequestMessageParser::HEADER:
-        return codec.encodePosToStr3(Vector2D(v[0], v[1]), *out);
-    case DribbleMessageParser::HEADER:
-        return appendPacked({{v[0], 211, 0.5, -52.5}, {v[1], 136, 0.5, -34.0}, {v[2], 10, 1.0, 1.0}}, 3, out);
-    case BallGoalieMessageParser::HEADER:
-        return appendPacked({{v[0], 1050, 0.1, -52.5}, {v[1], 680, 0.1, -34.0}, {v[2], 63, vel_step, -m},
-                             {v[3], 63, vel_step, -m}, {v[4], 160, 0.1, 36.5}, {v[5], 400, 0.1, -20.0},
-                             body(v[6], 360, 1.0)},
-                            9, out);
-    case OnePlayerMessageParser::HEADER:
-        return appendPacked({{v[0], 22, 1.0, 1.0}, {v[1], 168, 0.63, -52.5}, {v[2], 109, 0.63, -34.0}}, 3, out);
-    case TwoPlayerMessageParser::HEADER:
-        return appendPacked({{v[0], 22, 1.0, 1.0}, {v[1], 168, 0.63, -52.5}, {v[2], 109, 0.63, -34.0},
-                             {v[3], 22, 1.0, 1.0}, {v[4], 168, 0.63, -52.5}, {v[5], 109, 0.63, -34.0}},
-                            6, out);
-    case ThreePlayerMessageParser::HEADER:
-        return appendPacked({{v[0], 22, 1.0, 1.0}, {v[1], 168, 0.63, -52.5}, {v[2], 109, 0.63, -34.0},
-                             {v[3], 22, 1.0, 1.0}, {v[4], 168, 0.63, -52.5}, {v[5], 109, 0.63, -34.0},
-                             {v[6], 22, 1.0, 1.0}, {v[7], 168, 0.63, -52.5}, {v[8], 109, 0.63, -34.0}},
-                            9, out);
-    case SelfMessageParser::HEADER:
-        return appendPacked({{v[0], 264, 0.4, -52.5}, {v[1], 171, 0.4, -34.0}, body(v[2], 60, 6.0),
-                             {v[3], 11, 0.1, 0.0}},
-                            4, out);
-    case TeammateMessageParser::HEADER:
-    case OpponentMessageParser::HEADER:
-        return appendPacked({{v[0], 11, 1.0, 1.0}, {v[1], 151, 0.7, -52.5}, {v[2], 98, 0.7, -34.0},
-                             body(v[3], 180, 2.0)},
-                            4, out);
-    case BallPlayerMessageParser::HEADER:
-        return codec.encodePosVelToStr5(Vector2D(v[0], v[1]), Vector2D(v[2], v[3]), *out)
-               && appendPacked({{v[4], 22, 1.0, 1.0}, {v[5], 106, 1.0, -52.5}, {v[6], 69, 1.0, -34.0},
-                                body(v[7], 180, 2.0)},
-                               4, out);
-    case StaminaMessageParser::HEADER:
-    case RecoveryMessageParser::HEADER:
-        appendRatio(v[0], out);
-        return true;
+    case BallItem::FRAME.header:
+        return encodeSayItem(BallItem{pos(0), pos(2)}, to);
+    case PassItem::FRAME.header:
+        return encodeSayItem(PassItem{number(0), pos(1), pos(3), pos(5)}, to);
+    case InterceptItem::FRAME.header:
+        return encodeSayItem(InterceptItem{number(0), number(1)}, to);
+    case GoalieItem::FRAME.header:
+        return encodeSayItem(GoalieItem{pos(0), v[2]}, to);
+    case GoalieAndPlayerItem::FRAME.header:
+        return encodeSayItem(GoalieAndPlayerItem{pos(0), v[2], number(3), pos(4)}, to);
+    case OffsideLineItem::FRAME.header:
+        return encodeSayItem(OffsideLineItem{v[0]}, to);
+    case DefenseLineItem::FRAME.header:
+        return encodeSayItem(DefenseLineItem{v[0]}, to);
+    case WaitRequestItem::FRAME.header:
+        return encodeSayItem(WaitRequestItem{}, to);
+    case PassRequestItem::FRAME.header:
+        return encodeSayItem(PassRequestItem{pos(0)}, to);
+    case DribbleItem::FRAME.header:
+        return encodeSayItem(DribbleItem{pos(0), number(2)}, to);
+    case BallGoalieItem::FRAME.header:
+        return encodeSayItem(BallGoalieItem{pos(0), pos(2), pos(4), v[6]}, to);
+    case OnePlayerItem::FRAME.header:
+        return encodeSayItem(OnePlayerItem{player(0)}, to);
+    case TwoPlayerItem::FRAME.header:
+        return encodeSayItem(TwoPlayerItem{{player(0), player(3)}}, to);
+    case ThreePlayerItem::FRAME.header:
+        return encodeSayItem(ThreePlayerItem{{player(0), player(3), player(6)}}, to);
+    case SelfItem::FRAME.header:
+        // A scenario gives the stamina as a ratio of stamina_max.
+        return encodeSayItem(SelfItem{pos(0), v[2], v[3] * ServerParam::instance().staminaMax()}, to);
+    case TeammateItem::FRAME.header:
+        return encodeSayItem(TeammateItem{number(0), pos(1), v[3]}, to);
+    case OpponentItem::FRAME.header:
+        return encodeSayItem(OpponentItem{number(0), pos(1), v[3]}, to);
+    case BallPlayerItem::FRAME.header:
+        return encodeSayItem(BallPlayerItem{pos(0), pos(2), number(4), pos(5), v[7]}, to);
+    case StaminaItem::FRAME.header:
+        return encodeSayItem(StaminaItem{v[0]}, to);
+    case RecoveryItem::FRAME.header:
+        return encodeSayItem(RecoveryItem{v[0]}, to);
     default:
         return false;
     }
@@ -343,7 +281,7 @@ bool encodeSayItems(const std::vector<SayItem>& items, double ball_speed_max, st
         }
         const Form* form = findForm(item.header);
         if (form == nullptr || item.values.size() != form->values.size()
-            || !appendItem(item, ball_speed_max, &out)) {
+            || !appendItem(item, &out)) {
             return false;
         }
     }

@@ -1,7 +1,7 @@
 // Our players' say messages as a scenario writes them: a run of pieces,
 // each either raw text or one item of the players' message format given by
-// its name and values ("recovery 0.8", "ball 10 -5 1.2 0"), encoded with
-// the library's AudioCodec into the characters the coach hears; and the
+// its name and values ("recovery 0.8", "ball 10 -5 1.2 0"), encoded by the
+// library's say-item encoders into the characters the coach hears; and the
 // hear message that carries such a text to the coach, quoted as the real
 // server sends it or bare.
 #ifndef TOLMO_SIM_SERVER_SAY_ITEMS_H
@@ -36,10 +36,11 @@ int sayItemValueCount(std::string_view name);
 // The number of characters the piece takes in the said text.
 std::size_t sayItemLength(const SayItem& item);
 
-// The pieces back to back, items encoded with AudioCodec. Velocities are
-// packed within +-ball_speed_max; the library's ServerParam is set to that
-// value first, since the codec reads it from there. Values are clamped to
-// what an item can carry. False only when the codec refuses a value.
+// The pieces back to back, items encoded by the library's encoders
+// (say_message_builder.h). Velocities are packed within +-ball_speed_max;
+// the library's ServerParam is set to that value first, since the encoders
+// read it from there. Values are clamped to what an item can carry. False
+// only when an encoder refuses a value.
 [[nodiscard]] bool encodeSayItems(const std::vector<SayItem>& items, double ball_speed_max, std::string* text);
 
 // The hear message of a player's say: "(hear CYCLE (p "TEAM" UNUM[ goalie]) TEXT)"

@@ -373,6 +373,7 @@ SimServer::WaitEnd SimServer::playStep(const ScenarioStep& step, Clock::time_poi
     for (const std::size_t index : step.events) {
         deliver(M_scenario.events()[index]);
     }
+    M_world->setPlayOn(M_state.isPlayOn());
     M_world->advance(step.cycle, play);
     for (const FieldEffect& effect : M_field_effects) {
         if (effect.card) {

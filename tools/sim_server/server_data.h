@@ -47,6 +47,14 @@ struct SimParams {
     double player_rand = 0.1;
     double player_accel_max = 1.0;
     double max_dash_power = 100.0;
+    double min_dash_power = 0.0;
+    double side_dash_rate = 0.4;
+    double back_dash_rate = 0.7;
+    double dash_angle_step = 1.0;
+    double min_dash_angle = -180.0;
+    double max_dash_angle = 180.0;
+    double slowness_on_top_for_left_team = 1.0;
+    double slowness_on_top_for_right_team = 1.0;
     double maxpower = 100.0;
     double maxmoment = 180.0;
     double minmoment = -180.0;
@@ -55,6 +63,9 @@ struct SimParams {
     double tackle_exponent = 6.0;
     double tackle_power_rate = 0.027;
     double max_tackle_power = 100.0;
+    double max_back_tackle_power = 0.0;
+    double tackle_back_dist = 0.0;
+    double tackle_rand_factor = 2.0;
     int tackle_cycles = 10;
     // Stamina.
     double stamina_max = 8000.0;

@@ -209,7 +209,7 @@ void printSimUsage(std::ostream& os)
           "Events of one cycle keep their file order.\n"
           "\n"
           "Say pieces: \"TEXT\" (printable, sent as written) or an item of the players'\n"
-          "message format with its values, encoded with the coach library's AudioCodec\n"
+          "message format with its values, encoded by the coach library's say encoders\n"
           "(the item's header character in brackets):\n"
           "  ball X Y VX VY                   [b] ball position and velocity\n"
           "  pass UNUM X Y BX BY BVX BVY      [p] pass to UNUM received at (X, Y); the ball\n"

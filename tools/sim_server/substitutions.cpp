@@ -1,5 +1,7 @@
 #include "tools/sim_server/substitutions.h"
 
+#include <algorithm>
+
 #include "tools/sim_server/game_state.h"
 
 namespace tolmo {
@@ -77,6 +79,7 @@ std::vector<Substitutions::Change> Substitutions::assignAtFirstKickOff()
 {
     std::vector<Change> changes;
     if (M_params.allow_mult_default_type) {
+        countTypesAtKickOff();
         return changes;
     }
     for (const char side : {'l', 'r'}) {
@@ -96,7 +99,22 @@ std::vector<Substitutions::Change> Substitutions::assignAtFirstKickOff()
             }
         }
     }
+    countTypesAtKickOff();
     return changes;
+}
+
+// From the first kick-off on, a type counts as used by every player who
+// then has it by substitution (given before kick-off or by the server).
+void Substitutions::countTypesAtKickOff()
+{
+    for (Team* t : {&M_left, &M_right}) {
+        std::fill(t->used.begin(), t->used.end(), 0);
+        for (const int type : t->types) {
+            if (type >= 0 && static_cast<std::size_t>(type) < t->used.size()) {
+                ++t->used[static_cast<std::size_t>(type)];
+            }
+        }
+    }
 }
 
 int Substitutions::type(char side, int unum) const

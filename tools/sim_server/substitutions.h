@@ -43,10 +43,13 @@ public:
     // counts towards subs_max and the type's uses. REQUIRES: `check` allowed it.
     void apply(char side, int unum, int type, long cycle);
 
-    // At the first kick-off with allow_mult_default_type off: every player
+    // At the first kick-off. With allow_mult_default_type off, every player
     // never given a type (the goalie first, then by number; the left team
     // first) gets the lowest type that fewer than pt_max of his teammates
-    // have. Returns the players whose type differs from the default one.
+    // have. Then every type counts as used by the players who have it: a
+    // type held at the kick-off is used up for later substitutions when
+    // pt_max is 1. Returns the players whose type differs from the default
+    // one.
     std::vector<Change> assignAtFirstKickOff();
 
     // The type the player plays with: 0 until one is given.
@@ -58,12 +61,13 @@ private:
         int count = 0;
         std::vector<int> types;  // by uniform number - 1; -1: never given one
         int subs = 0;            // changes after the first cycle
-        std::vector<int> used;   // by type: changes to it after the first cycle
+        std::vector<int> used;   // by type: held at the first kick-off, and changes to it after
     };
 
     const Team& team(char side) const { return side == 'l' ? M_left : M_right; }
     Team& team(char side) { return side == 'l' ? M_left : M_right; }
     bool isExempt(int type) const;
+    void countTypesAtKickOff();
     int onField(const Team& t, int type, int except_unum) const;
 
     const SimParams& M_params;

@@ -16,9 +16,14 @@ constexpr double PITCH_HALF_LENGTH = 52.5;
 constexpr double PITCH_HALF_WIDTH = 34.0;
 constexpr int MAX_COLLISION_ROUNDS = 10;
 constexpr double COLLISION_SPEED_FACTOR = -0.1;
-// What is left between two objects pushed apart, so that rounding does not
-// leave them overlapping.
-constexpr double SEPARATION_SLACK = 1.0e-6;
+// The server's small distance: what separates two objects pushed apart,
+// and the least stamina a dash must take to have an effect.
+constexpr double EPS = 1.0e-10;
+// The part of a collision's distance added a step at a time while
+// structural rounding still leaves the pair overlapping.
+constexpr double COLLISION_GROWTH = 1.0001;
+constexpr int COLLISION_GROWTH_STEPS = 10;
+constexpr double PI = 3.14159265358979323846;
 
 // Kick-off positions of the left team by uniform number; the right team's
 // are the same turned by half a circle.
@@ -32,12 +37,9 @@ void appendInt(std::string* out, long v)
     *out += std::to_string(v);
 }
 
-// The direction from `from` to `to`, or `fallback` (degrees) when they meet.
-Vector2D unitFrom(const Vector2D& from, const Vector2D& to, double fallback)
+double clamp(double v, double lo, double hi)
 {
-    const Vector2D d = to - from;
-    const double len = d.r();
-    return len > 1.0e-9 ? d / len : Vector2D::polar2vector(1.0, fallback);
+    return std::max(lo, std::min(hi, v));
 }
 
 }  // namespace
@@ -57,6 +59,7 @@ World::World(const ServerData& data, const std::string& left_name, int left_coun
             p.home = side == 0 ? LEFT_HOMES[i] : Vector2D(0.0 - LEFT_HOMES[i].x, 0.0 - LEFT_HOMES[i].y);
             team.push_back(p);
             setPlayerType(p.side, p.unum, 0);
+            team.back().type_changed = false;
         }
     }
     resetForKickOff();
@@ -73,6 +76,7 @@ void World::resetForKickOff()
             p.tackle_cycles = 0;
             p.pointing = false;
             p.command = PlayerCommand();
+            p.hesitate = 0;
         }
     }
     M_ball = Body();
@@ -98,11 +102,24 @@ bool World::setPlayerType(char side, int unum, int type)
     if (p == nullptr || type < 0 || type >= M_data.playerTypeCount()) {
         return false;
     }
+    if (!p->type_changed) {
+        p->type_before_change = p->type;
+    }
+    p->type_changed = true;
+    p->read_before_change = M_rng.chance(0.5);
     p->type = type;
     p->stamina = params().stamina_max;
     p->effort = typeOf(*p).effort_max;
     p->recovery = params().recover_init;
     return true;
+}
+
+void World::forceReadBeforeChange(char side, int unum, bool before)
+{
+    SimPlayer* p = find(side, unum);
+    if (p != nullptr) {
+        p->read_before_change = before;
+    }
 }
 
 void World::setCard(char side, int unum, bool red)
@@ -145,9 +162,25 @@ void World::placeBall(const Vector2D& pos, const Vector2D& vel)
     M_ball.vel = vel;
 }
 
+void World::setStamina(char side, int unum, double stamina, double effort, double recovery)
+{
+    SimPlayer* p = find(side, unum);
+    if (p != nullptr) {
+        p->stamina = stamina;
+        p->effort = effort;
+        p->recovery = recovery;
+    }
+}
+
 const SimPlayerType& World::typeOf(const SimPlayer& p) const
 {
     return M_data.playerTypes()[static_cast<std::size_t>(p.type)];
+}
+
+const SimPlayerType& World::commandTypeOf(const SimPlayer& p) const
+{
+    const int type = p.type_changed && p.read_before_change ? p.type_before_change : p.type;
+    return M_data.playerTypes()[static_cast<std::size_t>(type)];
 }
 
 // The field player of a team nearest to the ball, the first of equals.
@@ -189,16 +222,29 @@ void World::advance(long new_cycle, bool play)
 
 void World::simulate()
 {
+    // The commands, in the order the server reads them; turns and kicks
+    // take effect as they are read.
     for (std::vector<SimPlayer>* team : {&M_left, &M_right}) {
         for (SimPlayer& p : *team) {
             execute(p);
+        }
+    }
+    // The step: the legs' dashes, then the moves.
+    for (std::vector<SimPlayer>* team : {&M_left, &M_right}) {
+        for (SimPlayer& p : *team) {
+            applyDash(p);
+            if (p.tackle_cycles > 0) {
+                --p.tackle_cycles;
+            }
         }
     }
     const SimParams& sp = params();
     for (std::vector<SimPlayer>* team : {&M_left, &M_right}) {
         for (SimPlayer& p : *team) {
             const SimPlayerType& type = typeOf(p);
-            move(p.body_state, sp.player_accel_max, type.player_speed_max, sp.player_rand, type.player_decay);
+            const double slow = slowness(p);
+            move(p.body_state, sp.player_accel_max * slow, type.player_speed_max * slow, sp.player_rand,
+                 type.player_decay);
         }
     }
     move(M_ball, sp.ball_accel_max, sp.ball_speed_max, sp.ball_rand, sp.ball_decay);
@@ -207,6 +253,7 @@ void World::simulate()
     for (std::vector<SimPlayer>* team : {&M_left, &M_right}) {
         for (SimPlayer& p : *team) {
             updateStamina(p);
+            p.type_changed = false;
         }
     }
 }
@@ -217,73 +264,117 @@ void World::execute(SimPlayer& p)
     p.command = PlayerCommand();
     p.last_command = PlayerCommand();
     p.kicked = false;
-    if (p.tackle_cycles > 0) {
-        --p.tackle_cycles;  // still down after a tackle
-        return;
-    }
+    p.kick_refused = false;
+    p.dashed_left = LegDash();
+    p.dashed_right = LegDash();
+    p.leg_turn = 0.0;
     if (p.card == SimPlayer::Card::RED) {
         return;
     }
-    p.last_command = c;
+    // A player down after a tackle takes no command but the legs'.
+    bool done = p.tackle_cycles > 0;
+    bool legs_taken = false;
+    if (!done) {
+        p.last_command = c;
+    }
     switch (c.kind) {
     case PlayerCommand::Kind::TURN:
-        turn(p, c.moment);
+        if (!done) {
+            turn(p, c.moment);
+            done = legs_taken = true;
+        }
         break;
     case PlayerCommand::Kind::DASH:
-        dash(p, c.power);
+        if (!done) {
+            const LegDash both = LegDash::with(c.power, c.dir);
+            setLeg(&p.dashed_left, both);
+            setLeg(&p.dashed_right, both);
+            done = legs_taken = true;
+        }
         break;
     case PlayerCommand::Kind::KICK:
-        kick(p, c.power, c.dir);
+        if (!done) {
+            done = true;
+            kick(p, c.power, c.dir);
+        }
         break;
     case PlayerCommand::Kind::TACKLE:
-        tackle(p, c.power);
+        if (!done) {
+            tackle(p, c.power);
+            done = legs_taken = true;
+        }
         break;
     case PlayerCommand::Kind::NONE:
         break;
     }
+    if (!legs_taken) {
+        if (c.left.on && !p.dashed_left.on) {
+            setLeg(&p.dashed_left, c.left);
+        }
+        if (c.right.on && !p.dashed_right.on) {
+            setLeg(&p.dashed_right, c.right);
+        }
+        if (p.tackle_cycles > 0 && (c.left.on || c.right.on) && p.last_command.kind == PlayerCommand::Kind::NONE) {
+            p.last_command.left = c.left;
+            p.last_command.right = c.right;
+        }
+    }
 }
 
-// The body turns at once, with the speed the player has before this cycle's move.
+// A leg's dash as the server takes it: the power within its range, the
+// direction within its range and on its grid.
+void World::setLeg(LegDash* leg, const LegDash& sent) const
+{
+    const SimParams& sp = params();
+    leg->on = true;
+    leg->power = clamp(sent.power, sp.min_dash_power, sp.max_dash_power);
+    double dir = clamp(sent.dir, sp.min_dash_angle, sp.max_dash_angle);
+    if (sp.dash_angle_step >= EPS) {
+        dir = sp.dash_angle_step * std::nearbyint(dir / sp.dash_angle_step);
+    }
+    leg->dir = dir;
+}
+
+// The body turns at once, with the speed the player has before this
+// cycle's move and the inertia of the type he has when it is read.
 void World::turn(SimPlayer& p, double moment)
 {
     const SimParams& sp = params();
-    moment = std::max(sp.minmoment, std::min(sp.maxmoment, moment));
+    moment = clamp(moment, sp.minmoment, sp.maxmoment);
     const double noise = M_noise ? M_rng.uniform(-sp.player_rand, sp.player_rand) : 0.0;
-    const double actual = (1.0 + noise) * moment / (1.0 + typeOf(p).inertia_moment * p.vel().r());
+    const double actual = (1.0 + noise) * moment / (1.0 + commandTypeOf(p).inertia_moment * p.vel().r());
     p.body = AngleDeg::normalize(p.body + actual);
 }
 
-void World::dash(SimPlayer& p, double power)
-{
-    const SimPlayerType& type = typeOf(p);
-    power = std::max(0.0, std::min(params().max_dash_power, power));
-    // A tired player dashes with what stamina he has left.
-    power = std::min(power, std::max(0.0, p.stamina + type.extra_stamina));
-    p.stamina = std::max(0.0, p.stamina - power);
-    p.body_state.accel += Vector2D::polar2vector(power * type.dash_power_rate * p.effort, p.body);
-}
-
-// The kick's power falls with the ball's direction off the body and its
-// distance beyond the player's and the ball's sizes.
+// The kick is marked whatever becomes of it; with the ball within the
+// kickable area of the type the player has when it is read, it pushes the
+// ball. The power falls with the ball's direction off the body and its
+// distance beyond the player's and the ball's sizes; the noise grows with
+// the same and with the ball's speed.
 void World::kick(SimPlayer& p, double power, double dir)
 {
     const SimParams& sp = params();
-    const SimPlayerType& type = typeOf(p);
-    const double dist = p.pos().dist(M_ball.pos);
-    if (dist > type.kickableArea(sp.ball_size)) {
+    const SimPlayerType& type = commandTypeOf(p);
+    p.kicked = true;
+    power = clamp(power, 0.0, sp.maxpower);
+    dir = clamp(dir, sp.minmoment, sp.maxmoment);
+    const double area = type.kickableArea(sp.ball_size);
+    if (p.pos().dist2(M_ball.pos) > area * area) {
+        p.kick_refused = true;
         return;
     }
-    power = std::max(0.0, std::min(sp.maxpower, power));
-    const double dir_diff = std::fabs(AngleDeg::normalize((M_ball.pos - p.pos()).thDeg() - p.body));
-    const double ball_dist = std::max(0.0, dist - type.player_size - sp.ball_size);
-    const double rate = type.kick_power_rate
-                        * std::max(0.0, 1.0 - 0.25 * dir_diff / 180.0 - 0.25 * ball_dist / type.kickable_margin);
-    M_ball.accel += Vector2D::polar2vector(power * rate, p.body + dir);
+    const double dist = p.pos().dist(M_ball.pos);
+    const double dir_rate = std::fabs(AngleDeg::normalize((M_ball.pos - p.pos()).thDeg() - p.body)) / 180.0;
+    const double dist_ball = dist - type.player_size - sp.ball_size;
+    const double eff_power = power * type.kick_power_rate * (1.0 - 0.25 * dir_rate - 0.25 * dist_ball / type.kickable_margin);
+    Vector2D accel = Vector2D::polar2vector(eff_power, p.body + dir);
     if (M_noise && sp.maxpower > 0.0) {
-        const double max_noise = type.kick_rand * power / sp.maxpower;
-        M_ball.accel += Vector2D::polar2vector(M_rng.uniform(0.0, max_noise), M_rng.uniform(-180.0, 180.0));
+        const double pos_rate = 0.5 + 0.25 * (dir_rate + dist_ball / type.kickable_margin);
+        const double speed_rate = 0.5 + 0.5 * (M_ball.vel.r() / (sp.ball_speed_max * sp.ball_decay));
+        const double max_rand = type.kick_rand * (power / sp.maxpower) * (pos_rate + speed_rate);
+        accel += Vector2D::polar2vector(M_rng.uniform(0.0, max_rand), M_rng.uniform(-180.0, 180.0));
     }
-    p.kicked = true;
+    M_ball.accel += accel;
 }
 
 // The player goes down for tackle_cycles cycles; a ball in front of him
@@ -300,36 +391,113 @@ void World::tackle(SimPlayer& p, double power)
     const double fail = std::pow(rel.x / sp.tackle_dist, sp.tackle_exponent)
                         + std::pow(std::fabs(rel.y) / sp.tackle_width, sp.tackle_exponent);
     if (M_rng.chance(1.0 - fail)) {
-        power = std::max(0.0, std::min(sp.max_tackle_power, power));
+        power = clamp(power, 0.0, sp.max_tackle_power);
         M_ball.accel += Vector2D::polar2vector(power * sp.tackle_power_rate, p.body);
     }
 }
 
+// slowness_on_top: a player in the upper half (y < 0) is slowed.
+double World::slowness(const SimPlayer& p) const
+{
+    if (p.pos().y >= 0.0) {
+        return 1.0;
+    }
+    return p.side == 'l' ? params().slowness_on_top_for_left_team : params().slowness_on_top_for_right_team;
+}
+
+// The push of one leg that dashes with `consumed` stamina.
+Vector2D World::legAccel(const SimPlayer& p, const LegDash& leg, double consumed) const
+{
+    const SimParams& sp = params();
+    const double power = clamp(leg.power < 0.0 ? -consumed : consumed * 2.0, sp.min_dash_power, sp.max_dash_power);
+    const double abs_dir = std::fabs(leg.dir);
+    const double dir_rate =
+        clamp(abs_dir > 90.0 ? sp.back_dash_rate - (sp.back_dash_rate - sp.side_dash_rate) * (1.0 - (abs_dir - 90.0) / 90.0)
+                             : sp.side_dash_rate + (1.0 - sp.side_dash_rate) * (1.0 - abs_dir / 90.0),
+              0.0, 1.0);
+    double magnitude = std::fabs(p.effort * power * dir_rate * typeOf(p).dash_power_rate);
+    const double slow = slowness(p);
+    if (p.pos().y < 0.0 && slow != 0.0) {
+        magnitude /= slow;
+    }
+    Vector2D accel = Vector2D::polar2vector(magnitude, AngleDeg::normalize(p.body + leg.dir));
+    if (power < 0.0) {
+        accel = Vector2D(0.0, 0.0) - accel;
+    }
+    return accel;
+}
+
+// The legs' dashes at the start of the step, with the type the player has
+// then. Each leg takes half its power from the stamina (a backward one all
+// of it); a tired player has less than both ask for, and the server shares
+// what there is unequally: the left leg its part, the right leg its part
+// of what is left over the left leg's new share. A dash of the left leg
+// turns the body by the difference of the two pushes along it.
+void World::applyDash(SimPlayer& p)
+{
+    if (!p.dashed_left.on && !p.dashed_right.on) {
+        return;
+    }
+    const SimPlayerType& type = typeOf(p);
+    const double left_power = p.dashed_left.on ? p.dashed_left.power : 0.0;
+    const double right_power = p.dashed_right.on ? p.dashed_right.power : 0.0;
+    double left_consumed = left_power < 0.0 ? -left_power : left_power * 0.5;
+    double right_consumed = right_power < 0.0 ? -right_power : right_power * 0.5;
+    double consumed = left_consumed + right_consumed;
+    if (consumed < 1.0e-5) {
+        return;
+    }
+    consumed = std::min(consumed, p.stamina + type.extra_stamina);
+    left_consumed = consumed * left_consumed / (left_consumed + right_consumed);
+    right_consumed = consumed * right_consumed / (left_consumed + right_consumed);
+
+    const Vector2D left_accel = legAccel(p, p.dashed_left, left_consumed);
+    const Vector2D right_accel = legAccel(p, p.dashed_right, right_consumed);
+    const Vector2D body_unit = Vector2D::polar2vector(1.0, p.body);
+    const Vector2D& vel = p.body_state.vel;
+    const Vector2D vel_l = vel + left_accel;
+    const Vector2D vel_r = vel + right_accel;
+    const double vel_l_body = body_unit.x * vel_l.x + body_unit.y * vel_l.y;
+    const double vel_r_body = body_unit.x * vel_r.x + body_unit.y * vel_r.y;
+    const Vector2D new_vel = (vel_r + vel_l) / 2.0;
+    p.body_state.accel += new_vel - vel;
+    if (p.dashed_left.on) {
+        const double omega = (vel_l_body - vel_r_body) / (type.player_size * 2.0);
+        const double rand = params().player_rand;
+        const double noise = M_noise ? M_rng.uniform(-rand, rand) : 0.0;
+        const double before = p.body;
+        p.body = AngleDeg::normalize(p.body + (1.0 + noise) * omega * 180.0 / PI);
+        p.leg_turn = AngleDeg::normalize(p.body - before);
+    }
+    p.stamina = std::max(0.0, p.stamina - consumed);
+}
+
 void World::move(Body& b, double accel_max, double speed_max, double rand, double decay)
 {
-    if (b.accel.r() > accel_max) {
-        b.accel.setLength(accel_max);
-    }
-    b.vel += b.accel;
-    if (b.vel.r() > speed_max) {
-        b.vel.setLength(speed_max);
+    if (b.accel.x != 0.0 || b.accel.y != 0.0) {
+        const double a = b.accel.r();
+        if (a > accel_max) {
+            b.accel *= accel_max / a;
+        }
+        b.vel += b.accel;
+        const double speed = b.vel.r();
+        if (speed > speed_max) {
+            b.vel *= speed_max / speed;
+        }
     }
     if (M_noise) {
         const double max_noise = rand * b.vel.r();
         b.vel += Vector2D::polar2vector(M_rng.uniform(0.0, max_noise), M_rng.uniform(-180.0, 180.0));
     }
     b.pos += b.vel;
-    b.moved = b.vel;
-    b.back_tenths = 0;
-    b.collided = false;
     b.vel *= decay;
     b.accel = Vector2D(0.0, 0.0);
+    b.collided = false;
 }
 
 // The ball bounces off the lines: the referee is the scenario's business.
 void World::keepBallOnField()
 {
-    const Vector2D before = M_ball.pos - M_ball.moved;
     if (std::fabs(M_ball.pos.x) > PITCH_HALF_LENGTH) {
         M_ball.pos.x = std::copysign(2.0 * PITCH_HALF_LENGTH, M_ball.pos.x) - M_ball.pos.x;
         M_ball.vel.x = -M_ball.vel.x;
@@ -338,7 +506,40 @@ void World::keepBallOnField()
         M_ball.pos.y = std::copysign(2.0 * PITCH_HALF_WIDTH, M_ball.pos.y) - M_ball.pos.y;
         M_ball.vel.y = -M_ball.vel.y;
     }
-    M_ball.moved = M_ball.pos - before;
+}
+
+// Two overlapping objects are each put at the distance of their sizes from
+// their midpoint (at a random angle when they are on top of each other);
+// where several collisions put an object in one round, it goes to the mean.
+void World::pushApart(Body& a, double a_size, Body& b, double b_size)
+{
+    const Vector2D mid = (a.pos + b.pos) / 2.0;
+    Vector2D mid2a = a.pos - mid;
+    Vector2D mid2b = b.pos - mid;
+    const double half = (a_size + b_size) / 2.0 + EPS;
+    if (a.pos == b.pos || (mid2a.r() < EPS && mid2b.r() < EPS)) {
+        const double angle = M_rng.uniform(-180.0, 180.0);
+        mid2a = Vector2D::polar2vector(half, angle);
+        mid2b = Vector2D::polar2vector(half, AngleDeg::normalize(angle + 180.0));
+    } else {
+        mid2a.setLength(half);
+        mid2b.setLength(half);
+    }
+    Vector2D apos = mid + mid2a;
+    Vector2D bpos = mid + mid2b;
+    const double reach2 = (a_size + b_size) * (a_size + b_size);
+    for (int i = 0; i < COLLISION_GROWTH_STEPS && apos.dist2(bpos) < reach2; ++i) {
+        mid2a.setLength(mid2a.r() * COLLISION_GROWTH);
+        mid2b.setLength(mid2b.r() * COLLISION_GROWTH);
+        apos = mid + mid2a;
+        bpos = mid + mid2b;
+    }
+    a.collision_sum += apos;
+    ++a.collision_count;
+    a.collided = true;
+    b.collision_sum += bpos;
+    ++b.collision_count;
+    b.collided = true;
 }
 
 void World::resolveCollisions()
@@ -350,15 +551,54 @@ void World::resolveCollisions()
             all.push_back(&p);
         }
     }
+    const double ball_size = params().ball_size;
     for (int round = 0; round < MAX_COLLISION_ROUNDS; ++round) {
         bool any = false;
         for (SimPlayer* p : all) {
-            any = separateBall(*p) || any;
-        }
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            for (std::size_t j = i + 1; j < all.size(); ++j) {
-                any = separatePlayers(*all[i], *all[j]) || any;
+            const double size = typeOf(*p).player_size;
+            if (M_ball.pos.dist2(p->pos()) >= (ball_size + size) * (ball_size + size)) {
+                continue;
             }
+            any = true;
+            if (M_play_on) {
+                pushApart(M_ball, ball_size, p->body_state, size);
+                continue;
+            }
+            // A ball out of play stays; the player is put beside it.
+            Vector2D b2p = p->pos() == M_ball.pos ? Vector2D::polar2vector(1.0, M_rng.uniform(-180.0, 180.0))
+                                                   : p->pos() - M_ball.pos;
+            b2p.setLength(ball_size + size + EPS);
+            M_ball.collision_sum += M_ball.pos;
+            ++M_ball.collision_count;
+            M_ball.collided = true;
+            p->body_state.collision_sum += M_ball.pos + b2p;
+            ++p->body_state.collision_count;
+            p->body_state.collided = true;
+        }
+        for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const double reach = typeOf(*all[i]).player_size + typeOf(*all[j]).player_size;
+                if (all[i]->pos().dist2(all[j]->pos()) < reach * reach) {
+                    any = true;
+                    pushApart(all[i]->body_state, typeOf(*all[i]).player_size, all[j]->body_state,
+                              typeOf(*all[j]).player_size);
+                }
+            }
+        }
+        for (Body* b : {&M_ball}) {
+            if (b->collision_count > 0) {
+                b->pos = b->collision_sum / static_cast<double>(b->collision_count);
+            }
+            b->collision_sum = Vector2D(0.0, 0.0);
+            b->collision_count = 0;
+        }
+        for (SimPlayer* p : all) {
+            Body& b = p->body_state;
+            if (b.collision_count > 0) {
+                b.pos = b.collision_sum / static_cast<double>(b.collision_count);
+            }
+            b.collision_sum = Vector2D(0.0, 0.0);
+            b.collision_count = 0;
         }
         if (!any) {
             break;
@@ -374,52 +614,7 @@ void World::resolveCollisions()
     }
 }
 
-// A ball inside a player is pushed out to touch him, along the line from
-// his centre.
-bool World::separateBall(SimPlayer& p)
-{
-    const double reach = typeOf(p).player_size + params().ball_size;
-    if (M_ball.pos.dist2(p.pos()) >= reach * reach) {
-        return false;
-    }
-    M_ball.pos = p.pos() + unitFrom(p.pos(), M_ball.pos, p.body) * (reach + SEPARATION_SLACK);
-    M_ball.collided = true;
-    p.body_state.collided = true;
-    return true;
-}
-
-// Two players that overlap both go back along their moves, a tenth at a
-// time, until they are apart; if they are still overlapping after going back
-// the whole way, each is pushed away from the other by half the overlap.
-bool World::separatePlayers(SimPlayer& a, SimPlayer& b)
-{
-    const double reach = typeOf(a).player_size + typeOf(b).player_size;
-    Body& ba = a.body_state;
-    Body& bb = b.body_state;
-    if (ba.pos.dist2(bb.pos) >= reach * reach) {
-        return false;
-    }
-    while ((ba.back_tenths < 10 || bb.back_tenths < 10) && ba.pos.dist2(bb.pos) < reach * reach) {
-        for (Body* body : {&ba, &bb}) {
-            if (body->back_tenths < 10) {
-                ++body->back_tenths;
-                body->pos -= body->moved * 0.1;
-            }
-        }
-    }
-    const double dist = ba.pos.dist(bb.pos);
-    if (dist < reach) {
-        const Vector2D away = unitFrom(ba.pos, bb.pos, a.body);
-        const double half = 0.5 * (reach - dist) + SEPARATION_SLACK;
-        ba.pos -= away * half;
-        bb.pos += away * half;
-    }
-    ba.collided = true;
-    bb.collided = true;
-    return true;
-}
-
-// The dash has already taken its power from the stamina.
+// The dash has already taken its stamina.
 void World::updateStamina(SimPlayer& p)
 {
     const SimParams& sp = params();
@@ -430,7 +625,8 @@ void World::updateStamina(SimPlayer& p)
     }
     if (s <= sp.effort_dec_thr * sp.stamina_max && p.effort > type.effort_min) {
         p.effort = std::max(p.effort - sp.effort_dec, type.effort_min);
-    } else if (s >= sp.effort_inc_thr * sp.stamina_max && p.effort < type.effort_max) {
+    }
+    if (s >= sp.effort_inc_thr * sp.stamina_max && p.effort < type.effort_max) {
         p.effort = std::min(p.effort + sp.effort_inc, type.effort_max);
     }
     p.stamina = std::min(s + type.stamina_inc_max * p.recovery, sp.stamina_max);
@@ -457,18 +653,19 @@ void World::appendPlayer(std::string* out, const SimPlayer& p, const std::string
         *out += ' ';
         appendNumber(out, v);
     }
+    // Whole degrees, rounded half to even as the server's rint.
     *out += ' ';
-    appendInt(out, std::lround(p.body));
+    appendInt(out, static_cast<long>(std::nearbyint(p.body)));
     *out += " 0";  // neck
     if (p.pointing) {
         *out += ' ';
-        appendInt(out, std::lround(AngleDeg::normalize(p.point_dir)));
+        appendInt(out, static_cast<long>(std::nearbyint(AngleDeg::normalize(p.point_dir))));
     }
-    if (p.kicked) {
-        *out += " k";
-    }
+    // One flag of tackle, kick or foul, as the server writes them.
     if (p.tackle_cycles > 0) {
         *out += " t";
+    } else if (p.kicked) {
+        *out += " k";
     }
     if (p.card == SimPlayer::Card::YELLOW) {
         *out += " y";

@@ -26,6 +26,7 @@ struct Stoppage {
     // stopped that long; at half time before the clock stands still.
     long sub_cycle = 0;
     bool sub_in_first_step = false;
+    long resume = 0;  // the cycle of the play_on that ends it
 };
 
 char otherSide(char side)
@@ -60,6 +61,7 @@ std::vector<Stoppage> planStoppages(long cycles, std::mt19937& rng)
             s.later = {at(half, "stop 3"), at(half, "referee kick_off_r"), at(half, "referee play_on")};
             s.sub_cycle = half;
             s.sub_in_first_step = true;
+            s.resume = half;
             stoppages.push_back(s);
             half_time_done = true;
             t = half + kQuietMargin;
@@ -75,6 +77,7 @@ std::vector<Stoppage> planStoppages(long cycles, std::mt19937& rng)
             s.later = {at(t, "stop 2"), at(t, std::string("referee kick_off_") + otherSide(side)),
                        at(t + 1, "referee play_on")};
             s.sub_cycle = t;  // with the kick-off, the clock standing still
+            s.resume = t + 1;
             t += 1;
         } else if (kind < 0.18) {
             const long resume = t + 1 + pause(rng);
@@ -82,12 +85,14 @@ std::vector<Stoppage> planStoppages(long cycles, std::mt19937& rng)
             s.later = {at(t + 1, std::string("referee free_kick_") + otherSide(side)),
                        at(resume, "referee play_on")};
             s.sub_cycle = t + 1;
+            s.resume = resume;
             t = resume;
         } else {
             const long resume = t + pause(rng);
             s.first_step = {std::string("referee ") + kSetPlays[set_play(rng)] + "_" + side};
             s.later = {at(resume, "referee play_on")};
             s.sub_cycle = resume > t + 1 ? t + 1 : t;
+            s.resume = resume;
             t = resume;
         }
         stoppages.push_back(s);
@@ -141,6 +146,7 @@ GamePlan planGame(const PlanSettings& settings, int game)
         sub.unum = (game * during + j) % kOpponents + 1;
         sub.type = typeAt(kOpponents + j);
         sub.cycle = stoppages[next].sub_cycle;
+        sub.play_on = stoppages[next].resume;
         later_subs.push_back(sub);
         sub_stoppage.push_back(next);
         ++next;
@@ -154,6 +160,7 @@ GamePlan planGame(const PlanSettings& settings, int game)
         sub.unum = unum;
         sub.type = typeAt(unum - 1);
         sub.cycle = 0;
+        sub.play_on = 0;  // the kick-off's
         plan.substitutions.push_back(sub);
         text += at(0, "sub_opp " + std::to_string(unum) + " " + std::to_string(sub.type)) + "\n";
     }

@@ -3,9 +3,9 @@
 // determinations are judged against.
 //
 // Before kick-off every opponent is substituted, each to a different type;
-// during the game a few more are substituted at stoppages (kick-ins, free
-// kicks, corner and goal kicks, goals, fouls, half time) as a team's coach
-// would. Game after game the types come in turn, so that every type is
+// during the game a few more are substituted in secret at stoppages
+// (kick-ins, free kicks, corner and goal kicks, goals, fouls, half time) as
+// a team's coach would, one of them at half time. Game after game the types come in turn, so that every type is
 // played about equally often, by every uniform number.
 #ifndef TOLMO_TOOLS_TYPE_ACCURACY_GAME_PLAN_H
 #define TOLMO_TOOLS_TYPE_ACCURACY_GAME_PLAN_H
@@ -18,11 +18,14 @@ namespace tolmo {
 namespace accuracy {
 
 // A substitution of opponent `unum` to `type` delivered at `cycle`, in the
-// same step as the referee word that stops play (before kick-off: cycle 0).
+// same step as the referee word that stops play (before kick-off: cycle 0),
+// or a cycle after it; `play_on` is the cycle of the first play_on at or
+// after it, from which a team lives with the new type.
 struct PlannedSubstitution {
     int unum = 0;
     int type = 0;
     long cycle = 0;
+    long play_on = 0;
 };
 
 // What every game shares.

@@ -110,6 +110,7 @@ bool parseCoachLine(std::string_view line, CoachLine* out)
 struct LogLine {
     long cycle = 0;
     bool reset = false;
+    bool unexplained = false;
     long unum = 0;
     std::vector<long> possible;
 };
@@ -129,6 +130,7 @@ bool parseLogLine(std::string_view line, LogLine* out)
         return false;
     }
     parsed.reset = line.substr(0, close) == "reset";
+    parsed.unexplained = line.substr(0, close) == "unexplained move";
     line.remove_prefix(close + 1);
     if (!skip(&line, " opponent ") || !readNumber(&line, &parsed.unum) || !validUnum(parsed.unum)
         || !skip(&line, " possible types:")) {
@@ -240,6 +242,7 @@ bool judgeGame(const GamePlan& plan, std::string_view coach_out, std::string_vie
         if (!possible && outcome.ruled_out_cycle < 0) {
             outcome.ruled_out_cycle = line.cycle;
         }
+        outcome.unexplained_moves += line.unexplained ? 1 : 0;
     });
     if (!ok) {
         return false;
@@ -266,6 +269,11 @@ long nearestRank(std::vector<long> values, double share)
     return values[std::min(index, values.size() - 1)];
 }
 
+long cyclesToDetermination(const Outcome& o)
+{
+    return std::max(0L, o.determined_cycle - o.substitution.play_on);
+}
+
 Summary summarize(const std::vector<Outcome>& outcomes, int games)
 {
     Summary s;
@@ -275,7 +283,7 @@ Summary summarize(const std::vector<Outcome>& outcomes, int games)
     for (const Outcome& o : outcomes) {
         if (o.determined_type >= 0) {
             ++s.determined;
-            cycles.push_back(o.determined_cycle - o.substitution.cycle);
+            cycles.push_back(cyclesToDetermination(o));
             if (o.determined_type != o.substitution.type) {
                 ++s.wrong;
             }
@@ -284,6 +292,7 @@ Summary summarize(const std::vector<Outcome>& outcomes, int games)
             ++s.true_type_ruled_out;
         }
         s.restarts += o.restarts;
+        s.unexplained_moves += o.unexplained_moves;
     }
     s.median_cycles = nearestRank(cycles, 0.5);
     s.p90_cycles = nearestRank(cycles, 0.9);
@@ -296,25 +305,26 @@ void printSummary(std::ostream& os, const Summary& s)
        << "opponents substituted: " << s.substituted << "\n"
        << "determined: " << s.determined << " (" << percent(s.determined, s.substituted) << ")\n"
        << "determined wrongly: " << s.wrong << " (" << percent(s.wrong, s.substituted) << ")\n"
-       << "cycles of play from substitution to determination: ";
+       << "cycles from the first play_on after the substitution to the determination: ";
     if (s.determined > 0) {
         os << "median " << s.median_cycles << ", 90th percentile " << s.p90_cycles << "\n";
     } else {
         os << "none determined\n";
     }
-    os << "true type ruled out: " << s.true_type_ruled_out << " (analysis restarts: " << s.restarts << ")\n";
+    os << "true type ruled out: " << s.true_type_ruled_out << " (analysis restarts: " << s.restarts << ")\n"
+       << "steps whose move no type explained (left out as disturbed): " << s.unexplained_moves << "\n";
 }
 
 void printOutcome(std::ostream& os, const Outcome& o)
 {
     const PlannedSubstitution& sub = o.substitution;
     os << "game " << o.game << ": opponent " << sub.unum << " type " << sub.type << " from cycle " << sub.cycle
-       << ": ";
+       << ", play on " << sub.play_on << ": ";
     if (o.determined_type < 0) {
         os << "not determined";
     } else {
         os << "determined " << o.determined_type << " at cycle " << o.determined_cycle << " ("
-           << o.determined_cycle - sub.cycle << " cycles)";
+           << cyclesToDetermination(o) << " cycles)";
         if (o.determined_type != sub.type) {
             os << " WRONG";
         }

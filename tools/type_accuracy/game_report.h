@@ -9,7 +9,8 @@
 //     types still possible for an opponent whenever that set changes
 //     ("C LEVEL M player_type_analyzer.cpp: (EVENT) opponent U possible
 //     types: T ..."), starting with "(reset)" at each substitution; from it
-//     the tool sees whether the true type was ever ruled out.
+//     the tool sees whether the true type was ever ruled out, and counts the
+//     steps whose move no type explained ("(unexplained move)").
 // And the figures over many games.
 #ifndef TOLMO_TOOLS_TYPE_ACCURACY_GAME_REPORT_H
 #define TOLMO_TOOLS_TYPE_ACCURACY_GAME_REPORT_H
@@ -32,6 +33,7 @@ struct Outcome {
     long determined_cycle = -1;
     int restarts = 0;             // "no player type" lines before it was determined
     long ruled_out_cycle = -1;    // first cycle at which the true type was no longer possible; -1: never
+    int unexplained_moves = 0;    // steps whose move no type still possible explained
 };
 
 // Checks that sim_server made every planned substitution. On failure
@@ -54,11 +56,18 @@ struct Summary {
     int wrong = 0;
     int true_type_ruled_out = 0;  // substitutions whose true type was ruled out at some time
     int restarts = 0;
-    // Cycles of play from substitution to determination, over the
-    // determined ones, by the nearest rank; -1 when none was determined.
+    int unexplained_moves = 0;    // steps taken as disturbed by the move test
+    // Cycles from the first play_on after the substitution to the
+    // determination (0 for one made in the stoppage, before play went on),
+    // over the determined ones, by the nearest rank; -1 when none was
+    // determined.
     long median_cycles = -1;
     long p90_cycles = -1;
 };
+
+// The cycles from the first play_on after the substitution to its
+// determination, 0 when it came before. REQUIRES: o.determined_cycle >= 0.
+long cyclesToDetermination(const Outcome& o);
 
 Summary summarize(const std::vector<Outcome>& outcomes, int games);
 

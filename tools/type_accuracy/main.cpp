@@ -1,8 +1,8 @@
 // type_accuracy: how well the coach finds out the opponents' player types.
 // Plays games of the coach program against sim_server, in which opponents
 // are substituted to every type in turn, and prints how many substitutions
-// the coach determined, how many wrongly, and how many cycles of play it
-// took.
+// the coach determined, how many wrongly, and how many cycles from the
+// first play_on after each substitution it took.
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,11 +45,12 @@ void printUsage(std::ostream& os)
     os << "Usage: type_accuracy [options]\n"
           "Plays games of the coach program against sim_server (synchronous mode, on\n"
           "127.0.0.1). In each game every opponent is substituted before kick-off, each\n"
-          "to another type, and up to three more at stoppages; game after game the types\n"
-          "come in turn. Prints the opponents substituted, the share the coach determined,\n"
-          "the share it determined wrongly, the median and 90th percentile of the cycles\n"
-          "of play from a substitution to its determination, and how often the true type\n"
-          "was ruled out during the analysis.\n"
+          "to another type, and up to three more in secret at stoppages, one of them at\n"
+          "half time; game after game the types come in turn. Prints the opponents\n"
+          "substituted, the share the coach determined, the share it determined wrongly,\n"
+          "the median and 90th percentile of the cycles from the first play_on after a\n"
+          "substitution to its determination, how often the true type was ruled out during\n"
+          "the analysis, and how many steps the analysis left out as disturbed.\n"
           "\n"
           "Options (--name value or --name=value):\n"
           "  --games N          games to play (default 100)\n"
