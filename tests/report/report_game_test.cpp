@@ -5,6 +5,7 @@
 // with message compression off and on, and in real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -151,7 +152,20 @@ TEST_P(SimGameReport, PageDrawsWhatTheGameWas)
                              attrLong(*g, "data-accepted")});
         }
     }
-    EXPECT_EQ(drawn, sent);
+    if (GetParam().realtime) {
+        // In real time a command reaches the server some steps after the
+        // cycle the coach decided in when the machine is busy: the page
+        // draws the coach's cycle, never a later one than the server's.
+        ASSERT_EQ(drawn.size(), sent.size());
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_LE(drawn[i][0], sent[i][0]) << "type change " << i;
+            EXPECT_EQ(std::vector<long>(drawn[i].begin() + 1, drawn[i].end()),
+                      std::vector<long>(sent[i].begin() + 1, sent[i].end()))
+                << "type change " << i;
+        }
+    } else {
+        EXPECT_EQ(drawn, sent);
+    }
     EXPECT_GE(sent.size(), 12u);  // the types before kick-off and a substitution at least
 
     // The opponents' substitutions are those the server announced.
@@ -194,7 +208,7 @@ TEST_P(SimGameReport, PageDrawsWhatTheGameWas)
     const auto drawnAt = [&moments](long cycle) {
         return std::find(moments.begin(), moments.end(), cycle) != moments.end();
     };
-    for (const auto& s : sent) {
+    for (const auto& s : drawn) {
         if (s[0] > 0) {
             EXPECT_TRUE(drawnAt(s[0])) << "substitution at cycle " << s[0];
         }
