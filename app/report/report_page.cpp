@@ -359,12 +359,12 @@ void Page::xAxis(const Scale& x, double lo, double hi, double y, const char* tit
 {
     M_m.raw("<g class=\"x-axis\"><line class=\"axis\"").coord("x1", x.p0).coord("y1", y).coord("x2", x.p1);
     M_m.coord("y2", y).raw("/>");
-    const bool integer = hi - lo >= 5.0;
-    for (double t : niceTicks(lo, hi, 8, integer)) {
+    // Every horizontal axis counts cycles: whole numbers only.
+    for (double t : niceTicks(lo, hi, 8, true)) {
         const double px = x(t);
         M_m.raw("<line class=\"axis\"").coord("x1", px).coord("y1", y).coord("x2", px).coord("y2", y + 4).raw("/>");
         M_m.raw("<text class=\"tick\" text-anchor=\"middle\"").coord("x", px).coord("y", y + 14).raw(">");
-        M_m.number(t, integer ? 0 : 1).raw("</text>");
+        M_m.number(t, 0).raw("</text>");
     }
     M_m.raw("<text class=\"axis-title\" text-anchor=\"middle\"").coord("x", (x.p0 + x.p1) / 2).coord("y", title_y);
     M_m.raw(">").text(title).raw("</text></g>\n");
