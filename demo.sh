@@ -9,7 +9,7 @@ tolmo_install_deps demo
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMO_SANITIZE=OFF > build.configure.log 2>&1 \
   || { cat build.configure.log; exit 1; }
-cmake --build build -j 2 --target sample_coach sim_server
+cmake --build build -j 2 --target sample_coach sim_server tolmo_report
 
 work=$(mktemp -d /tmp/tolmo-demo-XXXXXX)
 echo "== demo files in $work"
@@ -52,5 +52,13 @@ grep -m 1 '/substitutions ' "$work/Quenda_base-coach.dcl" || true
 echo
 echo "== logs: $work/Quenda_base-coach.ocl (offline client log), $work/Quenda_base-coach.log (debug log),"
 echo "   $work/Quenda_base-coach.dcl (debug-server file)"
+echo
+echo "== the report of the game, made from its offline client log (open it in a browser)"
+# It prints the page's path, next to the log: Quenda_base-coach.html.
+report_status=0
+./build/tolmo_report "$work/Quenda_base-coach.ocl" || report_status=$?
+if [ "$status" -eq 0 ]; then
+  status=$report_status
+fi
 echo "== sample_coach exited with status $status"
 exit "$status"

@@ -80,6 +80,11 @@ protected:
     // text.
     void drawView();
 
+    // The type changes sent in the last decision: uniform number and type,
+    // in the order sent (a report of the game reads them after each
+    // decision).
+    const std::vector<std::pair<int, int>>& cycleSubstitutions() const { return M_cycle_substitutions; }
+
 private:
     // Takes the stamina our players said since the last call.
     void readHeardStamina();

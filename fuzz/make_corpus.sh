@@ -10,7 +10,7 @@ data=$src/tests/data
 
 rm -rf "$out"
 for target in see_global server_param player_param player_type coach_dispatch hear team_graphic \
-  conf_file command_line game_mode practice_player; do
+  conf_file command_line game_mode practice_player report; do
   mkdir -p "$out/$target"
   if [ -d "$src/fuzz/corpus/$target" ]; then
     cp "$src/fuzz/corpus/$target/"* "$out/$target/"
@@ -46,3 +46,11 @@ sed -n 's/^(hear [0-9]* referee \([^)]*\))$/\1/p' "$data/referee_06_fulllength.t
   "$data/referee_07_penalty.txt" | runs_of "$out/game_mode" referee 20 /dev/stdin
 cp "$data"/coach/*.conf "$out/conf_file/"
 grep -h '^(' "$data/practice_team/player_messages.txt" | runs_of "$out/practice_player" capture 7 /dev/stdin
+# Stretches of the recorded games after their init reply, each made a log
+# of its own (the parameters' long lines left out: the inputs stay short).
+for game in game_200_cycles_received game_penalty_received; do
+  grep -v '^(server_param \|^(player_param ' "$data/$game.txt" | tail -n +2 \
+    | awk -v dir="$out/report" -v prefix="$game" -v n=30 \
+      'NR % n == 1 { if (f) close(f); f = sprintf("%s/%s_%04d", dir, prefix, int(NR / n)); print "(init l ok)" > f }
+       { print > f }'
+done

@@ -2,12 +2,13 @@
 # Installs the Debian packages that a script needs, and only the ones that
 # are missing. Sourced by demo.sh and test.sh.
 #   tolmo_install_deps demo   what building the library and the programs needs
-#   tolmo_install_deps        that, and GoogleTest and Google Benchmark (test.sh)
+#   tolmo_install_deps        that, GoogleTest, Google Benchmark and the Boost
+#                             headers (the report's tests parse its pages) (test.sh)
 #   tolmo_install_deps fuzz   all of that, and clang with its fuzzer runtime
 tolmo_install_deps() {
   local wanted=(g++ cmake make zlib1g-dev)
   if [ "${1:-}" != demo ]; then
-    wanted+=(libgtest-dev libbenchmark-dev)
+    wanted+=(libgtest-dev libbenchmark-dev libboost-dev)
   fi
   if [ "${1:-}" = fuzz ]; then
     wanted+=(clang libclang-rt-14-dev)

@@ -7,7 +7,7 @@
 # Usage: tools/run_fuzz.sh <seconds per target> [target...]
 #   e.g. tools/run_fuzz.sh 600 see_global
 # Targets: see_global server_param player_param player_type coach_dispatch
-#          hear team_graphic conf_file command_line game_mode (all by default)
+#          hear team_graphic conf_file command_line game_mode report (all by default)
 # Environment: TOLMO_FUZZ_JOBS (targets at once, 2), TOLMO_FUZZ_BUILD_DIR
 # (build-fuzz), TOLMO_FUZZ_RUNS (a target also stops after this many
 # executions), TOLMO_FUZZ_TIMEOUT (seconds one input may take, 10; the
