@@ -44,13 +44,21 @@ bool readCycle(const char* number, long* cycle, const char** rest)
 
 }  // namespace
 
+bool CoachAgent::Impl::readMessageCycle(const char* msg, const char* number, long* cycle, const char** rest)
+{
+    if (!readCycle(number, cycle, rest)) {
+        std::cerr << config().teamName() << " coach:" << world().time()
+                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+        return false;
+    }
+    return true;
+}
+
 bool CoachAgent::Impl::analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest)
 {
     long cycle = 0;
     const char* end = number;
-    if (!readCycle(number, &cycle, &end)) {
-        std::cerr << config().teamName() << " coach:" << world().time()
-                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+    if (!readMessageCycle(msg, number, &cycle, &end)) {
         return false;
     }
     updateCurrentTime(cycle, by_see_global);
@@ -213,7 +221,7 @@ void CoachAgent::Impl::decide()
     printDebug(decided);
 }
 
-bool CoachAgent::Impl::decideOwedTimeBeforeView(const char* number)
+bool CoachAgent::Impl::decideOwedTimeBeforeView(long cycle)
 {
     // Only a view of this time makes its decision owed; the synchronous
     // server says when to decide with its "(think)".
@@ -223,9 +231,7 @@ bool CoachAgent::Impl::decideOwedTimeBeforeView(const char* number)
     }
     // The view must start a new time: another cycle, or, while the clock
     // stands still, another step.
-    long cycle = 0;
-    const char* end = number;
-    if (!readCycle(number, &cycle, &end) || (!M_server_cycle_stopped && cycle == M_current_time.cycle())) {
+    if (!M_server_cycle_stopped && cycle == M_current_time.cycle()) {
         return false;
     }
     dlog.addText(Logger::SYSTEM, "----- DECISION BEFORE THE NEXT VIEW (cycle %ld)", cycle);
