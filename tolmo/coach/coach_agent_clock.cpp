@@ -44,22 +44,18 @@ bool readCycle(const char* number, long* cycle, const char** rest)
 
 }  // namespace
 
-bool CoachAgent::Impl::readMessageCycle(const char* msg, const char* number, long* cycle, const char** rest)
-{
-    if (!readCycle(number, cycle, rest)) {
-        std::cerr << config().teamName() << " coach:" << world().time()
-                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
-        return false;
-    }
-    return true;
-}
-
 bool CoachAgent::Impl::analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest)
 {
     long cycle = 0;
     const char* end = number;
-    if (!readMessageCycle(msg, number, &cycle, &end)) {
+    if (!readCycle(number, &cycle, &end)) {
+        std::cerr << config().teamName() << " coach:" << world().time()
+                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;
+    }
+    // Two views back to back leave no silence for the first one's decision.
+    if (by_see_global && decideOwedTimeBeforeView(cycle)) {
+        ++M_decisions_before_view;
     }
     updateCurrentTime(cycle, by_see_global);
     if (rest) *rest = end;

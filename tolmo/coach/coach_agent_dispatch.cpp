@@ -83,17 +83,9 @@ void CoachAgent::Impl::printReceivedOK(const char* msg) const
 
 void CoachAgent::Impl::analyzeSeeGlobal(const char* msg)
 {
-    const char* const number = msg + std::char_traits<char>::length(SEE_GLOBAL_HEAD);
-    long cycle = 0;
-    const char* rest = number;
-    if (!readMessageCycle(msg, number, &cycle, &rest)) {
+    if (!analyzeCycle(msg, msg + std::char_traits<char>::length(SEE_GLOBAL_HEAD), true)) {
         return;
     }
-    // Two views back to back leave no silence for the first one's decision.
-    if (decideOwedTimeBeforeView(cycle)) {
-        ++M_decisions_before_view;
-    }
-    updateCurrentTime(cycle, true);
     M_visual_sensor.parse(msg, config().version(), M_current_time);
     // The sensor takes the time before it reads the text, so this holds
     // after an error too; the world model then gets what was read.

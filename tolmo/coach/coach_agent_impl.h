@@ -208,10 +208,9 @@ public:
     // at `number` (past the head the dispatch matched), and advances the
     // clock; false (with the error line) drops the message. If rest is
     // given, it is set past the cycle number.
+    // A view's cycle first settles the decision owed before it
+    // (decideOwedTimeBeforeView).
     bool analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest = nullptr);
-    // The reading alone: the cycle and the rest, or false with the error
-    // line.
-    bool readMessageCycle(const char* msg, const char* number, long* cycle, const char** rest);
     void updateCurrentTime(long cycle, bool by_see_global);
     void updateServerStatus();
     // One decision at the current time: the world model's last update,
