@@ -53,6 +53,10 @@ bool CoachAgent::Impl::analyzeCycle(const char* msg, const char* number, bool by
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;
     }
+    // Two views back to back leave no silence for the first one's decision.
+    if (by_see_global && decideOwedTimeBeforeView(cycle)) {
+        ++M_decisions_before_view;
+    }
     updateCurrentTime(cycle, by_see_global);
     if (rest) *rest = end;
     return true;
@@ -213,7 +217,7 @@ void CoachAgent::Impl::decide()
     printDebug(decided);
 }
 
-bool CoachAgent::Impl::decideOwedTimeBeforeView(const char* number)
+bool CoachAgent::Impl::decideOwedTimeBeforeView(long cycle)
 {
     // Only a view of this time makes its decision owed; the synchronous
     // server says when to decide with its "(think)".
@@ -223,9 +227,7 @@ bool CoachAgent::Impl::decideOwedTimeBeforeView(const char* number)
     }
     // The view must start a new time: another cycle, or, while the clock
     // stands still, another step.
-    long cycle = 0;
-    const char* end = number;
-    if (!readCycle(number, &cycle, &end) || (!M_server_cycle_stopped && cycle == M_current_time.cycle())) {
+    if (!M_server_cycle_stopped && cycle == M_current_time.cycle()) {
         return false;
     }
     dlog.addText(Logger::SYSTEM, "----- DECISION BEFORE THE NEXT VIEW (cycle %ld)", cycle);

@@ -83,12 +83,7 @@ void CoachAgent::Impl::printReceivedOK(const char* msg) const
 
 void CoachAgent::Impl::analyzeSeeGlobal(const char* msg)
 {
-    const char* const number = msg + std::char_traits<char>::length(SEE_GLOBAL_HEAD);
-    // Two views back to back leave no silence for the first one's decision.
-    if (decideOwedTimeBeforeView(number)) {
-        ++M_decisions_before_view;
-    }
-    if (!analyzeCycle(msg, number, true)) {
+    if (!analyzeCycle(msg, msg + std::char_traits<char>::length(SEE_GLOBAL_HEAD), true)) {
         return;
     }
     M_visual_sensor.parse(msg, config().version(), M_current_time);

@@ -208,17 +208,19 @@ public:
     // at `number` (past the head the dispatch matched), and advances the
     // clock; false (with the error line) drops the message. If rest is
     // given, it is set past the cycle number.
+    // A view's cycle first settles the decision owed before it
+    // (decideOwedTimeBeforeView).
     bool analyzeCycle(const char* msg, const char* number, bool by_see_global, const char** rest = nullptr);
     void updateCurrentTime(long cycle, bool by_see_global);
     void updateServerStatus();
     // One decision at the current time: the world model's last update,
     // actionImpl() once per time, the owed "(done)", the debug output.
     void decide();
-    // Called with a view's cycle number (past its head) before the view is
-    // taken: when that view starts a new time while the current time's view
-    // is in and its decision is still owed (outside the synchronous mode),
-    // decides the current time first. True when it decided.
-    bool decideOwedTimeBeforeView(const char* number);
+    // Called with a view's cycle before the view is taken: when that view
+    // starts a new time while the current time's view is in and its
+    // decision is still owed (outside the synchronous mode), decides the
+    // current time first. True when it decided.
+    bool decideOwedTimeBeforeView(long cycle);
     // The end of a decision: this cycle's drawings go to the debug server
     // and file, then the debug log is flushed. `decided` tells whether
     // actionImpl() ran in this call; a repeated call for a time already

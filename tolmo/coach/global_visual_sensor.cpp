@@ -1,8 +1,6 @@
 #include "tolmo/coach/global_visual_sensor.h"
 
-#include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -45,36 +43,6 @@ bool matchLiteral(const char*& p, const char* end, std::string_view literal)
     return true;
 }
 
-// The last digit of the decimal number written in [first, last) (a sign,
-// digits, a fraction and an exponent, as readDecimalDouble reads them) when
-// readDecimalDouble could not tell it: the digits after the point and the
-// exponent read again. The text alone says how close the value is to the
-// one the server held, whatever precision it printed with.
-LastDigit lastDigitOf(const char* first, const char* last)
-{
-    const char* dot = nullptr;
-    const char* p = first;
-    for (; p != last; ++p) {
-        if (*p == '.') {
-            dot = p;
-        } else if (*p == 'e' || *p == 'E') {
-            break;
-        }
-    }
-    const long fraction = dot != nullptr ? std::min(static_cast<long>(p - dot - 1), 100000L) : 0;
-    long exponent = 0;
-    if (p != last) {
-        ++p;
-        const bool negative = p != last && *p == '-';
-        if (p != last && (*p == '-' || *p == '+')) ++p;
-        for (; p != last && '0' <= *p && *p <= '9'; ++p) {
-            if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
-        }
-        if (negative) exponent = -exponent;
-    }
-    return LastDigit::of(exponent - fraction);
-}
-
 // Reads a finite decimal number after optional blanks; p moves past it only
 // on success. `digit`, when given, receives where the number's last printed
 // digit stands.
@@ -85,20 +53,13 @@ LastDigit lastDigitOf(const char* first, const char* last)
         ++q;
     }
     double v = 0.0;
-    int last_digit = INT_MIN;
-    const std::from_chars_result r = readDecimalDouble(q, end, v, last_digit);
+    // The neck's digit, and the pointing direction's, go nowhere.
+    std::int8_t unused = 0;
+    const std::from_chars_result r = readDecimalDouble(q, end, v, digit != nullptr ? digit->power : unused);
     if (r.ec != std::errc() || !atTokenEnd(r.ptr, end) || !std::isfinite(v)) {
         return false;
     }
     *value = v;
-    if (digit != nullptr) {
-        // The quick forms have powers from -22 to 22.
-        if (last_digit != INT_MIN) {
-            digit->power = static_cast<std::int8_t>(last_digit);
-        } else {
-            *digit = lastDigitOf(q, r.ptr);
-        }
-    }
     p = r.ptr;
     return true;
 }

@@ -351,14 +351,17 @@ void PlayerTypeAnalyzer::updateLastData()
     // The view after a change of type is the only one whose step may hold
     // a command read with the old type.
     const auto copy = [](const PlayerPtrs& players, DataArray& data) {
-        std::array<bool, GlobalWorldModel::MAX_PLAYER> seen{};
+        for (Data& d : data) {
+            d.M_pos = Vector2D::INVALIDATED;
+            d.M_vel = Vector2D(0.0, 0.0);
+            d.M_body = Data::UNKNOWN_BODY;
+            d.M_type_changed = false;
+        }
         for (const GlobalPlayerObject* p : players) {
             if (!validUnum(p->unum())) {
                 continue;
             }
-            const std::size_t i = static_cast<std::size_t>(p->unum() - 1);
-            Data& d = data[i];
-            seen[i] = true;
+            Data& d = data[static_cast<std::size_t>(p->unum() - 1)];
             d.M_pos = p->pos();
             d.M_vel = p->vel();
             d.M_body = p->body().degree();
@@ -367,16 +370,6 @@ void PlayerTypeAnalyzer::updateLastData()
             d.M_vel_digits[0] = p->velDigits()[0];
             d.M_vel_digits[1] = p->velDigits()[1];
             d.M_body_digit = p->bodyDigit();
-            d.M_type_changed = false;
-        }
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            if (!seen[i]) {
-                Data& d = data[i];
-                d.M_pos = Vector2D::INVALIDATED;
-                d.M_vel = Vector2D(0.0, 0.0);
-                d.M_body = Data::UNKNOWN_BODY;
-                d.M_type_changed = false;
-            }
         }
     };
     copy(teammatesInView(), M_teammate_data);

@@ -106,12 +106,46 @@ inline bool readDecimal(const char* p, const char** end, long* value)
 // multiplication of the two rounds the value correctly, as from_chars does.
 // Every other form (more digits, a larger scale, "inf", "5.", ".5", an
 // exponent of more than three digits) is left to from_chars.
-// With `kLastDigit`, `*last_digit` receives the power of ten of the
-// number's last digit ("12.345" -3, "8.75125e-05" -10, "-33" 0) when the
-// number has one of the quick forms, else INT_MIN.
+// The power of ten of the last digit of the decimal number written in
+// [first, last) (a sign, digits, a fraction, an exponent: "12.345" -3,
+// "8.75125e-05" -10, "-33" 0), from its text alone, whatever precision it
+// was printed with; clamped to -127..127, so that it fits a signed byte.
+inline int lastDigitPower(const char* first, const char* last)
+{
+    constexpr long kMaxPower = 127;
+    constexpr long kCap = 100000;  // far past the clamp, and no overflow
+    const char* dot = nullptr;
+    const char* p = first;
+    for (; p != last; ++p) {
+        if (*p == '.') {
+            dot = p;
+        } else if (*p == 'e' || *p == 'E') {
+            break;
+        }
+    }
+    long fraction = dot != nullptr ? static_cast<long>(p - dot - 1) : 0;
+    if (fraction > kCap) fraction = kCap;
+    long exponent = 0;
+    if (p != last) {
+        ++p;
+        const bool negative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+')) ++p;
+        for (; p != last && '0' <= *p && *p <= '9'; ++p) {
+            if (exponent < kCap) exponent = exponent * 10 + (*p - '0');
+        }
+        if (negative) exponent = -exponent;
+    }
+    const long power = exponent - fraction;
+    return static_cast<int>(power < -kMaxPower ? -kMaxPower : power > kMaxPower ? kMaxPower : power);
+}
+
+// With `kLastDigit`, `*last_digit` receives lastDigitPower of the number
+// read (left as it was when nothing could be read). The quick forms give
+// it on the way; the rest mostly too ("1.37003e-20": few digits, a large
+// exponent).
 template <bool kLastDigit>
 inline std::from_chars_result readDecimalDoubleImpl(const char* first, const char* last, double& value,
-                                                    int* last_digit)
+                                                    std::int8_t* last_digit)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -166,10 +200,15 @@ inline std::from_chars_result readDecimalDoubleImpl(const char* first, const cha
         p = q;
     }
     if (!plain || scale < -kMaxScale || scale > kMaxScale || (p != last && is_digit(*p))) {
-        if (kLastDigit) *last_digit = INT_MIN;
-        return std::from_chars(first, last, value);
+        const std::from_chars_result r = std::from_chars(first, last, value);
+        if (kLastDigit && r.ec == std::errc()) {
+            constexpr int kMaxPower = 127;
+            const bool said = plain && !(p != last && is_digit(*p)) && -kMaxPower <= scale && scale <= kMaxPower;
+            *last_digit = static_cast<std::int8_t>(said ? scale : lastDigitPower(first, r.ptr));
+        }
+        return r;
     }
-    if (kLastDigit) *last_digit = scale;
+    if (kLastDigit) *last_digit = static_cast<std::int8_t>(scale);
     const double exact = static_cast<double>(mantissa);
     const double magnitude = scale < 0 ? exact / kPowers[-scale] : exact * kPowers[scale];
     value = negative ? -magnitude : magnitude;
@@ -183,7 +222,7 @@ inline std::from_chars_result readDecimalDouble(const char* first, const char* l
 
 // The same, and where the number's last digit stands (see above).
 inline std::from_chars_result readDecimalDouble(const char* first, const char* last, double& value,
-                                                int& last_digit)
+                                                std::int8_t& last_digit)
 {
     return readDecimalDoubleImpl<true>(first, last, value, &last_digit);
 }
