@@ -158,24 +158,28 @@ TEST(SimServer, AnswersAsTheOtherPortsAndRefusesOrLosesInitsWhenAsked)
 // connected; it may try again as often as it likes.
 TEST(SimServer, RefusesTheCoachUntilItsTeamConnects)
 {
+    // How long the coach keeps asking: past the team's arrival with room
+    // for a busy machine, or until the server's time limit.
     const struct {
         const char* connect;
         bool accepted;
+        const char* max_seconds;
+        int ask_ms;
     } rows[] = {
-        {"700", true},
-        {"never", false},
+        {"700", true, "8", 5000},
+        {"never", false, "2", 1500},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.connect);
         ScratchDir dir;
         SimProcess sim(dir);
-        const int port = startSim(sim, dir, SHORT_GAME, {"--team-connect-ms", row.connect, "--max-seconds", "2"});
+        const int port = startSim(sim, dir, SHORT_GAME, {"--team-connect-ms", row.connect, "--max-seconds", row.max_seconds});
         ASSERT_NE(port, 0);
         const Clock::time_point start = Clock::now();
         TinyCoach coach;
         int refusals = 0;
         Datagram d;
-        while (Clock::now() - start < std::chrono::milliseconds(1500)) {
+        while (Clock::now() - start < std::chrono::milliseconds(row.ask_ms)) {
             coach.send("(init Quenda_base (version 14))", port);
             if (!coach.receive(&d, 1000)) {
                 break;
