@@ -191,10 +191,10 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
 {
     const std::string& text = message.M_str;
-    const char* item = text.c_str();
-    const char* const end = item + text.size();
     long* const heard = M_item_counts.heard.senderRow(message.M_unum);
-    while (item < end) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char* item = text.c_str() + pos;
         const unsigned char header = static_cast<unsigned char>(*item);
         SayMessageParser* parser = M_parser_by_header[header];
         if (parser == nullptr) {
@@ -203,13 +203,17 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
                          item, text.c_str());
             return;
         }
+        // Counted before the call and taken back when refused: nothing but
+        // the position then needs to outlive the call.
+        ++heard[header];
         const int len = parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
         if (len <= 0) {
-            if (len < 0) noteRefusedItem(header);
+            const unsigned char refused = static_cast<unsigned char>(text[pos]);
+            --heard[refused];
+            if (len < 0) noteRefusedItem(refused);
             return;
         }
-        ++heard[header];
-        item += len;
+        pos += static_cast<std::size_t>(len);
     }
 }
 
