@@ -171,6 +171,15 @@ private:
     void checkPlayerSpeedMax();
     void checkTurnMoment();
     void checkPlayerMove();
+    // Half a unit in the last printed digit of the previous view's ball.
+    Vector2D prevBallPosRounding() const
+    {
+        return Vector2D(M_prev_ball_digits[0].halfUnit(), M_prev_ball_digits[1].halfUnit());
+    }
+    Vector2D prevBallVelRounding() const
+    {
+        return Vector2D(M_prev_ball_digits[2].halfUnit(), M_prev_ball_digits[3].halfUnit());
+    }
     // Whether anything but decay and noise moved the ball in this step.
     bool ballMovedByForce() const;
     // Whether something other than a kick of `kicker` (an opponent's record)
@@ -199,8 +208,9 @@ private:
     int M_last_playmode;   // the server's play-mode code at the last update()
     Vector2D M_prev_ball_pos;
     Vector2D M_prev_ball_vel;
-    Vector2D M_prev_ball_rounding;      // of the position's printed numbers
-    Vector2D M_prev_ball_vel_rounding;  // of the velocity's
+    // Where the last printed digit of its position x, y and velocity x, y
+    // stands; their half units are worked out when asked.
+    LastDigit M_prev_ball_digits[4];
     DataArray M_teammate_data;
     DataArray M_opponent_data;
     std::vector<int> M_opponent_type_used_count;
