@@ -254,10 +254,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         player.M_pos.y = v[1];
         player.M_vel.x = v[2];
         player.M_vel.y = v[3];
-        player.M_pos_digits[0] = h[0];
-        player.M_pos_digits[1] = h[1];
-        player.M_vel_digits[0] = h[2];
-        player.M_vel_digits[1] = h[3];
+        player.M_digits = {h[0], h[1], h[2], h[3]};
         player.M_body_digit = h[4];
         player.M_body = AngleDeg(v[4]);
         player.M_face = AngleDeg(v[4] + v[5]);  // from the raw body value

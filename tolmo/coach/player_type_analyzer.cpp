@@ -363,10 +363,7 @@ void PlayerTypeAnalyzer::updateLastData()
             d.M_pos = p->pos();
             d.M_vel = p->vel();
             d.M_body = p->body().degree();
-            d.M_pos_digits[0] = p->posDigits()[0];
-            d.M_pos_digits[1] = p->posDigits()[1];
-            d.M_vel_digits[0] = p->velDigits()[0];
-            d.M_vel_digits[1] = p->velDigits()[1];
+            d.M_digits = p->digits();
             d.M_body_digit = p->bodyDigit();
         }
     };

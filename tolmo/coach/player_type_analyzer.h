@@ -78,8 +78,8 @@ public:
         const Vector2D& pos() const { return M_pos; }
         const Vector2D& vel() const { return M_vel; }
         double body() const { return M_body; }
-        Vector2D posRounding() const { return Vector2D(M_pos_digits[0].halfUnit(), M_pos_digits[1].halfUnit()); }
-        Vector2D velRounding() const { return Vector2D(M_vel_digits[0].halfUnit(), M_vel_digits[1].halfUnit()); }
+        Vector2D posRounding() const { return Vector2D(M_digits[0].halfUnit(), M_digits[1].halfUnit()); }
+        Vector2D velRounding() const { return Vector2D(M_digits[2].halfUnit(), M_digits[3].halfUnit()); }
         double bodyRounding() const { return M_body_digit.halfUnit(); }
 
         // Entry t is 1 when type t is ruled out. Only the views of the
@@ -106,8 +106,7 @@ public:
         Vector2D M_pos;
         Vector2D M_vel;
         double M_body;
-        LastDigit M_pos_digits[2];
-        LastDigit M_vel_digits[2];
+        std::array<LastDigit, 4> M_digits;  // GlobalPlayerObject::digits()
         LastDigit M_body_digit;
         std::vector<int> M_invalid_flags;
         // This step's move fits no type still possible: it was disturbed.
