@@ -166,7 +166,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         M_ball_pos.y = v[1];
         M_ball_vel.x = v[2];
         M_ball_vel.y = v[3];
-        std::copy(h, h + 4, M_ball_digits);
+        M_ball_digits = {h[0], h[1], h[2], h[3]};
         if (end - q > 0 && *q == ')') {
             ++q;
         }

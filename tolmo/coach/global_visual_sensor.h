@@ -5,6 +5,7 @@
 #ifndef TOLMO_COACH_GLOBAL_VISUAL_SENSOR_H
 #define TOLMO_COACH_GLOBAL_VISUAL_SENSOR_H
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ public:
     Vector2D ballVelRounding() const { return Vector2D(M_ball_digits[2].halfUnit(), M_ball_digits[3].halfUnit()); }
     // Where the last printed digit of the ball's position x, y and
     // velocity x, y stands.
-    const LastDigit* ballDigits() const { return M_ball_digits; }
+    const std::array<LastDigit, 4>& ballDigits() const { return M_ball_digits; }
     // The players of the last message, in message order.
     const PlayerCont& players() const { return M_players; }
 
@@ -64,7 +65,7 @@ private:
     std::string M_team_name_right;
     Vector2D M_ball_pos;
     Vector2D M_ball_vel;
-    LastDigit M_ball_digits[4];
+    std::array<LastDigit, 4> M_ball_digits;
     PlayerCont M_players;
 };
 

@@ -298,7 +298,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, co
 
     M_ball_pos = sensor.ballPos();
     M_ball_vel = sensor.ballVel();
-    std::copy(sensor.ballDigits(), sensor.ballDigits() + 4, M_ball_digits);
+    M_ball_digits = sensor.ballDigits();
 
     updatePlayers(sensor);
     updatePlayerType();

@@ -342,7 +342,7 @@ void PlayerTypeAnalyzer::updateLastData()
 {
     M_prev_ball_pos = M_world.ballPos();
     M_prev_ball_vel = M_world.ballVel();
-    std::copy(M_world.ballDigits(), M_world.ballDigits() + 4, M_prev_ball_digits);
+    M_prev_ball_digits = M_world.ballDigits();
 
     // A player missing from this view has no previous position in the next
     // step, so that nothing is measured against where he was long ago.

@@ -209,7 +209,7 @@ private:
     Vector2D M_prev_ball_vel;
     // Where the last printed digit of its position x, y and velocity x, y
     // stands; their half units are worked out when asked.
-    LastDigit M_prev_ball_digits[4];
+    std::array<LastDigit, 4> M_prev_ball_digits;
     DataArray M_teammate_data;
     DataArray M_opponent_data;
     std::vector<int> M_opponent_type_used_count;
