@@ -27,6 +27,27 @@ const char* findTextStart(const char* p, char* closing)
     return p;
 }
 
+// A parser whose error lines are held back: the error stream is set bad
+// around the call (a parser prints nothing for a good item, and nothing
+// reaches the stream for a bad one).
+class QuietParser : public SayMessageParser {
+public:
+    explicit QuietParser(CoachAudioSensor::ParserPtr parser) : M_parser(std::move(parser)) {}
+
+    char header() const override { return M_parser->header(); }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override
+    {
+        const std::ios::iostate state = std::cerr.rdstate();
+        std::cerr.setstate(std::ios::badbit);
+        const int len = M_parser->parse(sender, dir, msg, current);
+        std::cerr.clear(state);
+        return len;
+    }
+
+private:
+    CoachAudioSensor::ParserPtr M_parser;
+};
+
 }  // namespace
 
 void CoachAudioSensor::setTeamName(const std::string& team_name)
@@ -51,8 +72,18 @@ void CoachAudioSensor::addParser(ParserPtr parser)
                   << "] is already registered." << std::endl;
         return;
     }
-    M_parser_by_header[static_cast<unsigned char>(header)] = parser.get();
+    M_quiet_parsers.emplace(header, std::make_shared<QuietParser>(parser));
     M_parsers.emplace(header, std::move(parser));
+    setLookup(header);
+}
+
+void CoachAudioSensor::setLookup(char header)
+{
+    const unsigned char index = static_cast<unsigned char>(header);
+    const std::map<char, ParserPtr>& parsers
+        = M_item_counts.refused[index] < PRINTED_ERRORS_PER_KIND ? M_parsers : M_quiet_parsers;
+    const auto it = parsers.find(header);
+    M_parser_by_header[index] = it == parsers.end() ? nullptr : it->second.get();
 }
 
 void CoachAudioSensor::removeParser(char header)
@@ -64,6 +95,7 @@ void CoachAudioSensor::removeParser(char header)
         return;
     }
     M_parsers.erase(it);
+    M_quiet_parsers.erase(header);
     M_parser_by_header[static_cast<unsigned char>(header)] = nullptr;
 }
 
@@ -159,10 +191,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const char* sender_pa
 void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
 {
     const std::string& text = message.M_str;
-    if (text.empty()) {
-        return;
-    }
-    const bool known_sender = 1 <= message.M_unum && message.M_unum <= 11;
+    long* const heard = M_item_counts.heard.senderRow(message.M_unum);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char* item = text.c_str() + pos;
@@ -174,31 +203,18 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage& message)
                          item, text.c_str());
             return;
         }
-        // Past the first few errors of a kind the parser's lines are held
-        // back.
-        const int len = M_item_counts.refused[header] < PRINTED_ERRORS_PER_KIND
-            ? parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time)
-            : parseQuietly(*parser, message, item);
+        // Counted before the call and taken back when refused: nothing but
+        // the position then needs to outlive the call.
+        ++heard[header];
+        const int len = parser->parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
         if (len <= 0) {
-            if (len < 0) noteRefusedItem(header);
+            const unsigned char refused = static_cast<unsigned char>(text[pos]);
+            --heard[refused];
+            if (len < 0) noteRefusedItem(refused);
             return;
-        }
-        if (known_sender) {
-            ++M_item_counts.heard[header][static_cast<std::size_t>(message.M_unum - 1)];
         }
         pos += static_cast<std::size_t>(len);
     }
-}
-
-int CoachAudioSensor::parseQuietly(SayMessageParser& parser, const HearMessage& message, const char* item) const
-{
-    // The error stream is set bad around the call: a parser prints nothing
-    // for a good item, and nothing reaches the stream for a bad one.
-    const std::ios::iostate state = std::cerr.rdstate();
-    std::cerr.setstate(std::ios::badbit);
-    const int len = parser.parse(message.M_unum, message.M_dir, item, M_teammate_message_time);
-    std::cerr.clear(state);
-    return len;
 }
 
 void CoachAudioSensor::noteRefusedItem(unsigned char header)
@@ -207,6 +223,7 @@ void CoachAudioSensor::noteRefusedItem(unsigned char header)
         std::cerr << M_teammate_message_time << " CoachAudioSensor: " << PRINTED_ERRORS_PER_KIND
                   << " say items of kind '" << static_cast<char>(header)
                   << "' refused; later ones are counted, not printed (see the summary at the end)" << std::endl;
+        setLookup(static_cast<char>(header));
     }
 }
 

@@ -39,12 +39,38 @@ public:
     // another format would otherwise get a line for every item).
     static constexpr long PRINTED_ERRORS_PER_KIND = 3;
 
+    // Our players' decoded say items: heard[header][i] of the kind (the
+    // header character as an unsigned char) from player i + 1. Kept by
+    // sender, so that an item is counted with one increment in the row of
+    // its text's sender.
+    class HeardCounts {
+    public:
+        class Kind {
+        public:
+            explicit Kind(const long* first) : M_first(first) {}
+            long operator[](std::size_t i) const { return M_first[(i + 1) * 256]; }
+
+        private:
+            const long* M_first;
+        };
+
+        Kind operator[](std::size_t header) const { return Kind(&M_by_sender[0][header]); }
+        // The row of a text's sender by header; a sender outside 1 to 11
+        // gets row 0, which nobody reads.
+        long* senderRow(int unum)
+        {
+            return M_by_sender[1 <= unum && unum <= 11 ? static_cast<std::size_t>(unum) : 0].data();
+        }
+
+    private:
+        std::array<std::array<long, 256>, 12> M_by_sender{};
+    };
+
     // Our players' say items, by header character (as an unsigned char):
-    // decoded, by sender (entry 0 is player 1); refused by their parser;
-    // and those whose header no parser takes (the rest of their text is
-    // skipped).
+    // decoded, by sender; refused by their parser; and those whose header
+    // no parser takes (the rest of their text is skipped).
     struct ItemCounts {
-        std::array<std::array<long, 11>, 256> heard{};
+        HeardCounts heard;
         std::array<long, 256> refused{};
         long unknown = 0;
     };
@@ -80,17 +106,22 @@ private:
     static constexpr std::size_t MAX_TEAM_WORD = 31;
 
     // Counts a refused item of the kind; at the PRINTED_ERRORS_PER_KIND-th
-    // says that later ones are only counted.
+    // says that later ones are only counted, and looks its items up in the
+    // quiet parser from then on.
     void noteRefusedItem(unsigned char header);
-    // The parser's parse() with its error lines held back.
-    int parseQuietly(SayMessageParser& parser, const HearMessage& message, const char* item) const;
+    // The parser of the header that the lookup of each item finds: its own,
+    // or, past the printed errors of its kind, its quiet parser.
+    void setLookup(char header);
 
     std::string M_team_name;
     // M_team_name when it can be read as one word, matched whole; empty
     // otherwise, and then no word read is ever our team's.
     std::string M_team_word;
     std::map<char, ParserPtr> M_parsers;
-    // The same parsers by header character, for the lookup of every item.
+    // Each parser in one whose error lines are held back, by header.
+    std::map<char, ParserPtr> M_quiet_parsers;
+    // The parsers by header character, for the lookup of every item (see
+    // setLookup).
     std::array<SayMessageParser*, 256> M_parser_by_header{};
     GameTime M_teammate_message_time;
     std::vector<HearMessage> M_teammate_messages;

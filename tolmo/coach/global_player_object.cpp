@@ -34,7 +34,6 @@ double LastDigit::otherHalfUnit() const
 GlobalPlayerObject::GlobalPlayerObject()
     : M_side(NEUTRAL),
       M_unum(-1),
-      M_goalie(false),
       M_type(-1),
       M_player_type(nullptr),
       M_pos(Vector2D::INVALIDATED),
@@ -45,6 +44,7 @@ GlobalPlayerObject::GlobalPlayerObject()
       M_pointto_count(0),
       M_pointto_dir(0.0),
       M_kicked(false),
+      M_goalie(false),
       M_tackle_count(0),
       M_foul_count(0),
       M_card(NO_CARD)
@@ -58,10 +58,7 @@ void GlobalPlayerObject::update(const GlobalPlayerObject& seen)
     M_goalie = seen.M_goalie;
     M_pos = seen.M_pos;
     M_vel = seen.M_vel;
-    M_pos_digits[0] = seen.M_pos_digits[0];
-    M_pos_digits[1] = seen.M_pos_digits[1];
-    M_vel_digits[0] = seen.M_vel_digits[0];
-    M_vel_digits[1] = seen.M_vel_digits[1];
+    M_digits = seen.M_digits;
     M_body_digit = seen.M_body_digit;
     M_body = seen.M_body;
     M_face = seen.M_face;

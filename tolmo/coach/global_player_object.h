@@ -4,6 +4,7 @@
 #ifndef TOLMO_COACH_GLOBAL_PLAYER_OBJECT_H
 #define TOLMO_COACH_GLOBAL_PLAYER_OBJECT_H
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 
@@ -77,12 +78,14 @@ public:
     // the position and velocity, and of the body direction: how far each
     // value may be from the one the server held ("12.345" 0.0005, "0" 0.5).
     // 0 for a record not read from a view.
-    Vector2D posRounding() const { return Vector2D(M_pos_digits[0].halfUnit(), M_pos_digits[1].halfUnit()); }
-    Vector2D velRounding() const { return Vector2D(M_vel_digits[0].halfUnit(), M_vel_digits[1].halfUnit()); }
+    Vector2D posRounding() const { return Vector2D(M_digits[0].halfUnit(), M_digits[1].halfUnit()); }
+    Vector2D velRounding() const { return Vector2D(M_digits[2].halfUnit(), M_digits[3].halfUnit()); }
     double bodyRounding() const { return M_body_digit.halfUnit(); }
-    // The same as the digits they come from.
-    const LastDigit* posDigits() const { return M_pos_digits; }
-    const LastDigit* velDigits() const { return M_vel_digits; }
+    // The same as the digits they come from: the position's x and y, then
+    // the velocity's (copied in one move), and the body's.
+    const std::array<LastDigit, 4>& digits() const { return M_digits; }
+    const LastDigit* posDigits() const { return M_digits.data(); }
+    const LastDigit* velDigits() const { return M_digits.data() + 2; }
     LastDigit bodyDigit() const { return M_body_digit; }
     const AngleDeg& body() const { return M_body; }
     // Body plus neck angle.
@@ -118,12 +121,10 @@ private:
     friend class GlobalVisualSensor;  // fills fresh records while parsing
 
     // The digits of the numbers sit in the room the layout leaves after the
-    // flags, so that the record is no larger for them.
+    // number and the flags, so that the record is no larger for them.
     SideID M_side;
     int M_unum;
-    bool M_goalie;
-    LastDigit M_pos_digits[2];
-    LastDigit M_body_digit;
+    std::array<LastDigit, 4> M_digits;
     int M_type;
     const PlayerType* M_player_type;
     Vector2D M_pos;
@@ -134,7 +135,8 @@ private:
     int M_pointto_count;
     AngleDeg M_pointto_dir;
     bool M_kicked;
-    LastDigit M_vel_digits[2];
+    bool M_goalie;
+    LastDigit M_body_digit;
     int M_tackle_count;
     int M_foul_count;
     Card M_card;

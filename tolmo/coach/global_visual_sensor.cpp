@@ -1,5 +1,6 @@
 #include "tolmo/coach/global_visual_sensor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -119,9 +120,7 @@ void printError(int line, const char* text, const char* rest, const char* end)
 GlobalVisualSensor::GlobalVisualSensor()
     : M_time(-1, 0),
       M_ball_pos(0.0, 0.0),
-      M_ball_vel(0.0, 0.0),
-      M_ball_pos_rounding(0.0, 0.0),
-      M_ball_vel_rounding(0.0, 0.0)
+      M_ball_vel(0.0, 0.0)
 {
     M_players.reserve(RESERVED_PLAYERS);
 }
@@ -167,8 +166,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         M_ball_pos.y = v[1];
         M_ball_vel.x = v[2];
         M_ball_vel.y = v[3];
-        M_ball_pos_rounding = Vector2D(h[0].halfUnit(), h[1].halfUnit());
-        M_ball_vel_rounding = Vector2D(h[2].halfUnit(), h[3].halfUnit());
+        M_ball_digits = {h[0], h[1], h[2], h[3]};
         if (end - q > 0 && *q == ')') {
             ++q;
         }
@@ -256,10 +254,7 @@ void GlobalVisualSensor::parseImpl(const char* begin, const char* end, const For
         player.M_pos.y = v[1];
         player.M_vel.x = v[2];
         player.M_vel.y = v[3];
-        player.M_pos_digits[0] = h[0];
-        player.M_pos_digits[1] = h[1];
-        player.M_vel_digits[0] = h[2];
-        player.M_vel_digits[1] = h[3];
+        player.M_digits = {h[0], h[1], h[2], h[3]};
         player.M_body_digit = h[4];
         player.M_body = AngleDeg(v[4]);
         player.M_face = AngleDeg(v[4] + v[5]);  // from the raw body value

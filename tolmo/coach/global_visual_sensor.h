@@ -5,6 +5,7 @@
 #ifndef TOLMO_COACH_GLOBAL_VISUAL_SENSOR_H
 #define TOLMO_COACH_GLOBAL_VISUAL_SENSOR_H
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,8 +43,12 @@ public:
     // Half a unit in the last digit the view printed of each coordinate of
     // the ball's position and velocity: how far each may be from the value
     // the server held. (0, 0) before the first ball was read.
-    const Vector2D& ballPosRounding() const { return M_ball_pos_rounding; }
-    const Vector2D& ballVelRounding() const { return M_ball_vel_rounding; }
+    // Worked out when asked, from the digits.
+    Vector2D ballPosRounding() const { return Vector2D(M_ball_digits[0].halfUnit(), M_ball_digits[1].halfUnit()); }
+    Vector2D ballVelRounding() const { return Vector2D(M_ball_digits[2].halfUnit(), M_ball_digits[3].halfUnit()); }
+    // Where the last printed digit of the ball's position x, y and
+    // velocity x, y stands.
+    const std::array<LastDigit, 4>& ballDigits() const { return M_ball_digits; }
     // The players of the last message, in message order.
     const PlayerCont& players() const { return M_players; }
 
@@ -60,8 +65,7 @@ private:
     std::string M_team_name_right;
     Vector2D M_ball_pos;
     Vector2D M_ball_vel;
-    Vector2D M_ball_pos_rounding;
-    Vector2D M_ball_vel_rounding;
+    std::array<LastDigit, 4> M_ball_digits;
     PlayerCont M_players;
 };
 

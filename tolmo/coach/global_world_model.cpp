@@ -53,8 +53,6 @@ GlobalWorldModel::GlobalWorldModel()
       M_our_side(NEUTRAL),
       M_ball_pos(0.0, 0.0),
       M_ball_vel(0.0, 0.0),
-      M_ball_pos_rounding(0.0, 0.0),
-      M_ball_vel_rounding(0.0, 0.0),
       M_player_type_analyzer(*this),
       M_analyze_player_type(true),
       M_determined_types_not_kept(0),
@@ -300,8 +298,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor, co
 
     M_ball_pos = sensor.ballPos();
     M_ball_vel = sensor.ballVel();
-    M_ball_pos_rounding = sensor.ballPosRounding();
-    M_ball_vel_rounding = sensor.ballVelRounding();
+    M_ball_digits = sensor.ballDigits();
 
     updatePlayers(sensor);
     updatePlayerType();

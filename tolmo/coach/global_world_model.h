@@ -10,6 +10,7 @@
 #ifndef TOLMO_COACH_GLOBAL_WORLD_MODEL_H
 #define TOLMO_COACH_GLOBAL_WORLD_MODEL_H
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -141,8 +142,10 @@ public:
     const Vector2D& ballVel() const { return M_ball_vel; }
     // Half a unit in the last printed digit of each coordinate of the last
     // view's ball (GlobalVisualSensor::ballPosRounding()).
-    const Vector2D& ballPosRounding() const { return M_ball_pos_rounding; }
-    const Vector2D& ballVelRounding() const { return M_ball_vel_rounding; }
+    Vector2D ballPosRounding() const { return Vector2D(M_ball_digits[0].halfUnit(), M_ball_digits[1].halfUnit()); }
+    Vector2D ballVelRounding() const { return Vector2D(M_ball_digits[2].halfUnit(), M_ball_digits[3].halfUnit()); }
+    // The digits they come from (GlobalVisualSensor::ballDigits()).
+    const std::array<LastDigit, 4>& ballDigits() const { return M_ball_digits; }
     // The players of the last view, in message order.
     const PlayerCont& players() const { return M_players; }
     // The records whose side is LEFT, and all others; they point into players().
@@ -239,8 +242,7 @@ private:
     GameMode M_game_mode;
     Vector2D M_ball_pos;
     Vector2D M_ball_vel;
-    Vector2D M_ball_pos_rounding;
-    Vector2D M_ball_vel_rounding;
+    std::array<LastDigit, 4> M_ball_digits;
     PlayerCont M_players;
     PlayerPtrCont M_players_left;
     PlayerPtrCont M_players_right;

@@ -235,8 +235,7 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel& world)
       M_last_playmode(1),
       M_prev_ball_pos(0.0, 0.0),
       M_prev_ball_vel(0.0, 0.0),
-      M_prev_ball_rounding(0.0, 0.0),
-      M_prev_ball_vel_rounding(0.0, 0.0)
+      M_prev_ball_digits{}
 {
     M_places_now.reserve(2 * GlobalWorldModel::MAX_PLAYER);
     M_places_before.reserve(2 * GlobalWorldModel::MAX_PLAYER);
@@ -343,8 +342,7 @@ void PlayerTypeAnalyzer::updateLastData()
 {
     M_prev_ball_pos = M_world.ballPos();
     M_prev_ball_vel = M_world.ballVel();
-    M_prev_ball_rounding = M_world.ballPosRounding();
-    M_prev_ball_vel_rounding = M_world.ballVelRounding();
+    M_prev_ball_digits = M_world.ballDigits();
 
     // A player missing from this view has no previous position in the next
     // step, so that nothing is measured against where he was long ago.
@@ -365,10 +363,7 @@ void PlayerTypeAnalyzer::updateLastData()
             d.M_pos = p->pos();
             d.M_vel = p->vel();
             d.M_body = p->body().degree();
-            d.M_pos_digits[0] = p->posDigits()[0];
-            d.M_pos_digits[1] = p->posDigits()[1];
-            d.M_vel_digits[0] = p->velDigits()[0];
-            d.M_vel_digits[1] = p->velDigits()[1];
+            d.M_digits = p->digits();
             d.M_body_digit = p->bodyDigit();
         }
     };
@@ -686,8 +681,7 @@ void PlayerTypeAnalyzer::checkKick()
     // player who tackled could not.
     const double version = M_world.clientVersion();
     const bool flags_shown = protocol::showsKickFlag(version);
-    const Vector2D prev_ball_rounding = M_prev_ball_rounding;
-    const double max_reach = M_max_kickable_area + roundingLength(prev_ball_rounding);
+    const double max_reach = flags_shown ? 0.0 : M_max_kickable_area + roundingLength(prevBallPosRounding());
     const auto mark = [&](const PlayerPtrs& players, DataArray& data) {
         for (const GlobalPlayerObject* p : players) {
             if (!validUnum(p->unum())) continue;
@@ -735,6 +729,7 @@ void PlayerTypeAnalyzer::checkKick()
 
     // His kick moved the ball: it was within his kickable area, measured
     // between the printed positions of the previous view.
+    const Vector2D prev_ball_rounding = prevBallPosRounding();
     const Vector2D kicker_rounding = d.posRounding();
     const double dist = M_prev_ball_pos.dist(d.M_pos)
         - std::hypot(prev_ball_rounding.x + kicker_rounding.x, prev_ball_rounding.y + kicker_rounding.y);
@@ -749,14 +744,16 @@ bool PlayerTypeAnalyzer::ballMovedByForce() const
     const ServerParam& sp = ServerParam::instance();
     const Vector2D& pos = M_world.ballPos();
     const Vector2D& vel = M_world.ballVel();
-    const Vector2D& pos_r = M_world.ballPosRounding();
-    const Vector2D& vel_r = M_world.ballVelRounding();
+    const Vector2D pos_r = M_world.ballPosRounding();
+    const Vector2D vel_r = M_world.ballVelRounding();
+    const Vector2D before_r = prevBallPosRounding();
+    const Vector2D v_before_r = prevBallVelRounding();
     const double decay = sp.ballDecay();
     if (!(std::fabs(decay) > 1.0e-6)) {
         return false;
     }
     const double decay_r = printedError(decay);
-    const double noise = std::fabs(sp.ballRand()) * (M_prev_ball_vel.r() + roundingLength(M_prev_ball_vel_rounding));
+    const double noise = std::fabs(sp.ballRand()) * (M_prev_ball_vel.r() + roundingLength(v_before_r));
     const auto off = [&](double now, double now_r, double before, double before_r, double v_now, double v_now_r,
                          double v_before, double v_before_r) {
         const double moved = now - before;
@@ -766,10 +763,8 @@ bool PlayerTypeAnalyzer::ballMovedByForce() const
             + kSlack;
         return std::fabs(moved - v_before) > move_slack || std::fabs(before_decay - v_before) > vel_slack;
     };
-    return off(pos.x, pos_r.x, M_prev_ball_pos.x, M_prev_ball_rounding.x, vel.x, vel_r.x, M_prev_ball_vel.x,
-               M_prev_ball_vel_rounding.x)
-        || off(pos.y, pos_r.y, M_prev_ball_pos.y, M_prev_ball_rounding.y, vel.y, vel_r.y, M_prev_ball_vel.y,
-               M_prev_ball_vel_rounding.y);
+    return off(pos.x, pos_r.x, M_prev_ball_pos.x, before_r.x, vel.x, vel_r.x, M_prev_ball_vel.x, v_before_r.x)
+        || off(pos.y, pos_r.y, M_prev_ball_pos.y, before_r.y, vel.y, vel_r.y, M_prev_ball_vel.y, v_before_r.y);
 }
 
 bool PlayerTypeAnalyzer::ballMayHaveOtherCause(const GlobalPlayerObject* kicker) const
@@ -779,11 +774,12 @@ bool PlayerTypeAnalyzer::ballMayHaveOtherCause(const GlobalPlayerObject* kicker)
     const Vector2D& ball = M_world.ballPos();
     const double size = std::max(sp.playerSize(), M_max_player_size);
     const double collide_r = size + sp.ballSize() + kBallCollisionMargin + roundingLength(M_world.ballPosRounding());
+    const double prev_ball_error = roundingLength(prevBallPosRounding());
     const double tackle_r = std::hypot(std::max(sp.tackleDist(), sp.tackleBackDist()), sp.tackleWidth())
-        + roundingLength(M_prev_ball_rounding) + kReachMargin;
+        + prev_ball_error + kReachMargin;
     const double catch_r = std::hypot(sp.catchableAreaL() * M_max_catch_stretch, sp.catchableAreaW() * 0.5)
-        + roundingLength(M_prev_ball_rounding) + kReachMargin;
-    const double victim_r = M_max_kickable_area + roundingLength(M_prev_ball_rounding) + kReachMargin;
+        + prev_ball_error + kReachMargin;
+    const double victim_r = M_max_kickable_area + prev_ball_error + kReachMargin;
 
     for (const GlobalPlayerObject& p : M_world.players()) {
         if (&p == kicker) continue;
@@ -804,7 +800,7 @@ bool PlayerTypeAnalyzer::ballMayHaveOtherCause(const GlobalPlayerObject* kicker)
         if (from_ball < catch_r && p.goalie()) return true;
     }
     const double move = M_prev_ball_vel.r() * (1.0 + std::fabs(sp.ballRand()))
-        + roundingLength(M_prev_ball_vel_rounding) + roundingLength(M_prev_ball_rounding);
+        + roundingLength(prevBallVelRounding()) + prev_ball_error;
     // A goal post in the ball's way.
     const double post_x = sp.pitchHalfLength() - sp.goalPostRadius();
     const double post_y = sp.goalHalfWidth() + sp.goalPostRadius();

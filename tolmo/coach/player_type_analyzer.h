@@ -78,8 +78,8 @@ public:
         const Vector2D& pos() const { return M_pos; }
         const Vector2D& vel() const { return M_vel; }
         double body() const { return M_body; }
-        Vector2D posRounding() const { return Vector2D(M_pos_digits[0].halfUnit(), M_pos_digits[1].halfUnit()); }
-        Vector2D velRounding() const { return Vector2D(M_vel_digits[0].halfUnit(), M_vel_digits[1].halfUnit()); }
+        Vector2D posRounding() const { return Vector2D(M_digits[0].halfUnit(), M_digits[1].halfUnit()); }
+        Vector2D velRounding() const { return Vector2D(M_digits[2].halfUnit(), M_digits[3].halfUnit()); }
         double bodyRounding() const { return M_body_digit.halfUnit(); }
 
         // Entry t is 1 when type t is ruled out. Only the views of the
@@ -106,8 +106,7 @@ public:
         Vector2D M_pos;
         Vector2D M_vel;
         double M_body;
-        LastDigit M_pos_digits[2];
-        LastDigit M_vel_digits[2];
+        std::array<LastDigit, 4> M_digits;  // GlobalPlayerObject::digits()
         LastDigit M_body_digit;
         std::vector<int> M_invalid_flags;
         // This step's move fits no type still possible: it was disturbed.
@@ -171,6 +170,15 @@ private:
     void checkPlayerSpeedMax();
     void checkTurnMoment();
     void checkPlayerMove();
+    // Half a unit in the last printed digit of the previous view's ball.
+    Vector2D prevBallPosRounding() const
+    {
+        return Vector2D(M_prev_ball_digits[0].halfUnit(), M_prev_ball_digits[1].halfUnit());
+    }
+    Vector2D prevBallVelRounding() const
+    {
+        return Vector2D(M_prev_ball_digits[2].halfUnit(), M_prev_ball_digits[3].halfUnit());
+    }
     // Whether anything but decay and noise moved the ball in this step.
     bool ballMovedByForce() const;
     // Whether something other than a kick of `kicker` (an opponent's record)
@@ -199,8 +207,9 @@ private:
     int M_last_playmode;   // the server's play-mode code at the last update()
     Vector2D M_prev_ball_pos;
     Vector2D M_prev_ball_vel;
-    Vector2D M_prev_ball_rounding;      // of the position's printed numbers
-    Vector2D M_prev_ball_vel_rounding;  // of the velocity's
+    // Where the last printed digit of its position x, y and velocity x, y
+    // stands; their half units are worked out when asked.
+    std::array<LastDigit, 4> M_prev_ball_digits;
     DataArray M_teammate_data;
     DataArray M_opponent_data;
     std::vector<int> M_opponent_type_used_count;
