@@ -340,9 +340,13 @@ void printByKind(std::ostream& os, const std::vector<Outcome>& outcomes, long cy
         }
         const Summary s = summarize(of_kind, 0);
         os << "  " << k.name << ": " << s.substituted << " substituted, " << s.determined << " determined ("
-           << percent(s.determined, s.substituted) << "), " << s.wrong << " wrongly, cycles median "
-           << s.median_cycles << ", 90th percentile " << s.p90_cycles << ", true type ruled out "
-           << s.true_type_ruled_out << "\n";
+           << percent(s.determined, s.substituted) << "), " << s.wrong << " wrongly, ";
+        if (s.determined > 0) {
+            os << "cycles median " << s.median_cycles << ", 90th percentile " << s.p90_cycles;
+        } else {
+            os << "none determined";
+        }
+        os << ", true type ruled out " << s.true_type_ruled_out << "\n";
     }
 }
 
