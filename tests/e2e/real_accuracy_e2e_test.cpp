@@ -17,12 +17,12 @@ namespace {
 
 constexpr int kToolTimeoutMs = 180000;
 
-class RealAccuracy : public GameFolderTest {
+class RealServerAccuracy : public GameFolderTest {
 protected:
-    RealAccuracy() : GameFolderTest("real_accuracy") {}
+    RealServerAccuracy() : GameFolderTest("real_accuracy") {}
 };
 
-TEST_F(RealAccuracy, NamesWhatIsMissingWithoutTheServer)
+TEST_F(RealServerAccuracy, NamesWhatIsMissingWithoutTheServer)
 {
     ChildProcess tool({"/usr/bin/env", "-u", "TOLMO_RCSSSERVER", binaryPath("type_accuracy"), "--real", "--games",
                        "1"},
@@ -34,7 +34,7 @@ TEST_F(RealAccuracy, NamesWhatIsMissingWithoutTheServer)
               "--rcssserver PATH\n");
 }
 
-TEST_F(RealAccuracy, PlaysAndJudgesAShortGame)
+TEST_F(RealServerAccuracy, PlaysAndJudgesAShortGame)
 {
     const char* server_path = std::getenv("TOLMO_RCSSSERVER");
     if (server_path == nullptr || *server_path == '\0') {
