@@ -1,5 +1,5 @@
 // The type accuracy tool on the real simulator server: one short game
-// (2 x 500 cycles), played and judged. The server is the binary named by
+// (2 x 500 cycles), played and judged, and judged again by a replay. The server is the binary named by
 // TOLMO_RCSSSERVER (the game is skipped without it); the tool says so when
 // it is asked to play on the real server without one.
 #include <cstdlib>
@@ -71,6 +71,18 @@ TEST_F(RealServerAccuracy, PlaysAndJudgesAShortGame)
         details += out.compare(at - 1, 1, "\n") == 0 ? 1 : 0;
     }
     EXPECT_EQ(details, substituted) << out;
+
+    // Judged again from the kept game, the coach replaying its log: the
+    // same figures.
+    ChildProcess replay({binaryPath("type_accuracy"), "--real", "--replay", "--games", "1", "--cycles", "1000",
+                         "--details", "--work-dir", M_dir + "/work"},
+                        M_dir + "/replay.out", M_dir + "/replay.err");
+    ASSERT_TRUE(replay.wait(kToolTimeoutMs));
+    EXPECT_EQ(replay.exitStatus(), 0) << readFile(M_dir + "/replay.err");
+    const std::string again = readFile(M_dir + "/replay.out");
+    const std::string first_line = "type_accuracy: replaying games on the real server, 1000 cycles a game, seeds 1 to 1\n";
+    ASSERT_EQ(again.substr(0, first_line.size()), first_line) << again;
+    EXPECT_EQ(again.substr(first_line.size()), out.substr(out.find('\n') + 1));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct Options {
     long cycles = 6000;
     int jobs = 0;  // 0: 2 on sim_server, 1 on the real server
     bool real = false;
+    bool replay = false;
     std::string rcssserver;
     std::string secret_coach;
     std::string practice_team;
@@ -74,6 +75,8 @@ void printUsage(std::ostream& os)
           "                     kick-off, 3 at half time and 2 in stoppages of each half;\n"
           "                     the truth is what the server confirmed to it\n"
           "  --rcssserver PATH  the real server (default: $TOLMO_RCSSSERVER)\n"
+          "  --replay           with --real and --work-dir: judge the games kept there again,\n"
+          "                     the coach replaying its offline client log of each (no server)\n"
           "  --secret-coach PATH, --practice-team PATH\n"
           "                     the other programs of --real (default: next to this program)\n"
           "  --help             print this text\n"
@@ -97,6 +100,10 @@ bool parseOptions(int argc, char** argv, Options* options)
         }
         if (arg == "--real") {
             options->real = true;
+            continue;
+        }
+        if (arg == "--replay") {
+            options->replay = true;
             continue;
         }
         if (arg.substr(0, 2) != "--") {
@@ -173,7 +180,11 @@ int main(int argc, char** argv)
     std::vector<GamePlan> plans;
     RunSettings run;
     RealRunSettings real;
-    if (options.real) {
+    if (options.replay && (!options.real || options.work_dir.empty())) {
+        std::cerr << "***ERROR*** type_accuracy: --replay needs --real and the --work-dir of the games" << std::endl;
+        return 2;
+    }
+    if (options.real && !options.replay) {
         if (options.rcssserver.empty()) {
             const char* env = std::getenv("TOLMO_RCSSSERVER");
             options.rcssserver = env != nullptr ? env : "";
@@ -190,6 +201,8 @@ int main(int argc, char** argv)
             return 2;
         }
         real.rcssserver = options.rcssserver;
+    }
+    if (options.real) {
         real.coach = coach;
         real.secret_coach = options.secret_coach.empty() ? own_dir + "/secret_coach" : options.secret_coach;
         real.practice_team = options.practice_team.empty() ? own_dir + "/practice_team" : options.practice_team;
@@ -246,9 +259,10 @@ int main(int argc, char** argv)
     for (int j = 0; j < std::min(jobs, options.games); ++j) {
         workers.emplace_back([&]() {
             for (std::size_t g = next++; g < results.size(); g = next++) {
-                results[g] = options.real ? playRealGame(real, static_cast<int>(g), seed_of(g))
-                                          : playGame(run, plans[g]);
-                if (options.real) {
+                results[g] = options.replay ? replayRealGame(real, static_cast<int>(g))
+                             : options.real ? playRealGame(real, static_cast<int>(g), seed_of(g))
+                                            : playGame(run, plans[g]);
+                if (options.real && !options.replay) {
                     // A real game takes most of a minute: a line for each.
                     std::cerr << "type_accuracy: game " + std::to_string(g) + " played\n" << std::flush;
                 }
@@ -275,7 +289,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::cout << "type_accuracy: " << (options.real ? "on the real server, " : "") << options.cycles
+    std::cout << "type_accuracy: "
+              << (options.replay ? "replaying games on the real server, " : options.real ? "on the real server, " : "") << options.cycles
               << " cycles a game, seeds " << options.first_seed << " to "
               << options.first_seed + options.games - 1 << "\n";
     if (options.details) {

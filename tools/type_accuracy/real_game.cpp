@@ -310,10 +310,28 @@ GameResult playRealGame(const RealRunSettings& settings, int game, std::uint32_t
         }
     }
 
+    result.ok = judgeRealGame(dir, game, cycles, dir + "/" + kTeamName + "-coach.out",
+                              dir + "/" + kTeamName + "-coach.log", &result);
+    return result;
+}
+
+bool judgeRealGame(const std::string& dir, int game, long cycles, const std::string& coach_out,
+                   const std::string& analyzer_log, GameResult* result)
+{
+    // The other team's side, from its coach's init.
+    const std::string secret_log = readFile(dir + "/" + kSecretTeamName + "-coach.ocl");
+    const char side = secret_log.find("\n(init l ") != std::string::npos || startsWith(secret_log, "(init l ")
+                          ? 'l'
+                      : secret_log.find("\n(init r ") != std::string::npos || startsWith(secret_log, "(init r ")
+                          ? 'r'
+                          : ' ';
+    if (side == ' ') {
+        result->error = "no init in " + dir + "/" + kSecretTeamName + "-coach.ocl";
+        return false;
+    }
     GamePlan plan;
     plan.game = game;
-    plan.seed = seed;
-    plan.side = ours_first ? 'l' : 'r';
+    plan.side = side == 'l' ? 'r' : 'l';
     plan.cycles = cycles;
     std::string game_log;
     std::error_code ec;
@@ -322,14 +340,41 @@ GameResult playRealGame(const RealRunSettings& settings, int game, std::uint32_t
             game_log = readFile(entry.path().string());
         }
     }
-    if (!readTypeChanges(readFile(dir + "/" + kSecretTeamName + "-coach.ocl"), cycles, &plan.substitutions,
-                         &result.error)
-        || !readPlayedTypes(game_log, ours_first ? 'r' : 'l', &plan.substitutions, &result.not_made, &result.error)
-        || !judgeGame(plan, readFile(dir + "/" + kTeamName + "-coach.out"),
-                      readFile(dir + "/" + kTeamName + "-coach.log"), &result.outcomes, &result.error)) {
+    result->not_made.clear();
+    return readTypeChanges(secret_log, cycles, &plan.substitutions, &result->error)
+           && readPlayedTypes(game_log, side, &plan.substitutions, &result->not_made, &result->error)
+           && judgeGame(plan, readFile(coach_out), readFile(analyzer_log), &result->outcomes, &result->error);
+}
+
+GameResult replayRealGame(const RealRunSettings& settings, int game)
+{
+    GameResult result;
+    result.dir = settings.work_dir + "/game-" + std::to_string(game);
+    const std::string replay_dir = result.dir + "/replay";
+    if (::mkdir(replay_dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        result.error = "cannot make the folder " + replay_dir + ": " + std::strerror(errno);
         return result;
     }
-    result.ok = true;
+    ChildProcess coach({settings.coach, "--team_name", kTeamName, "--offline_client_mode", "--offline_log_file",
+                        result.dir + "/" + kTeamName + "-coach.ocl", "--log_dir", replay_dir, "--debug",
+                        "--debug_analyzer"},
+                       replay_dir + "/" + kTeamName + "-coach.out", replay_dir + "/" + kTeamName + "-coach.err");
+    if (!coach.started()) {
+        result.error = coach.startError();
+        return result;
+    }
+    const int limit_s = settings.time_limit_s > 0 ? settings.time_limit_s : 60;
+    if (!coach.waitUntil(Clock::now() + std::chrono::seconds(limit_s))) {
+        result.error = "the replay did not end in time";
+        return result;
+    }
+    if (coach.exitStatus() != 0) {
+        result.error = "the replay ended with status " + std::to_string(coach.exitStatus());
+        return result;
+    }
+    result.ok = judgeRealGame(result.dir, game, 20 * halfTimeSecondsFor(settings.cycles),
+                              replay_dir + "/" + kTeamName + "-coach.out", replay_dir + "/" + kTeamName + "-coach.log",
+                              &result);
     return result;
 }
 

@@ -66,6 +66,18 @@ struct RealRunSettings {
 // change the server confirmed.
 GameResult playRealGame(const RealRunSettings& settings, int game, std::uint32_t seed);
 
+// Judges the game kept in folder `dir`: the changes the other team's coach
+// was told, the types the game log shows played, and what our coach wrote
+// to `coach_out` and `analyzer_log`. Fills the result's outcomes and
+// not_made, or its error (false).
+[[nodiscard]] bool judgeRealGame(const std::string& dir, int game, long cycles, const std::string& coach_out,
+                                 const std::string& analyzer_log, GameResult* result);
+
+// Judges game `game` kept in the work folder again, with `settings.coach`
+// replaying our coach's offline client log of it (in "game-<N>/replay"):
+// the same game, for another analysis, without the server.
+GameResult replayRealGame(const RealRunSettings& settings, int game);
+
 }  // namespace accuracy
 }  // namespace tolmo
 
