@@ -282,7 +282,8 @@ GameResult playRealGame(const RealRunSettings& settings, int game, std::uint32_t
     };
     const std::vector<std::string> ours = {settings.coach, "--debug", "--debug_analyzer"};
     const std::vector<std::string> theirs = {settings.secret_coach,
-                                             "--secret_seed", std::to_string(seed),
+                                             // Its option takes an int.
+                                             "--secret_seed", std::to_string(seed % 2147483648U),
                                              "--secret_before", std::to_string(settings.before),
                                              "--secret_first_half", std::to_string(settings.first_half),
                                              "--secret_half_time", std::to_string(settings.half_time),
