@@ -909,6 +909,46 @@ TEST_F(PlayerTypeAnalyzerTest, PtMaxRulesADeterminedTypeOutForALaterSubstitute)
     EXPECT_EQ(1u, game.ruledOut(9).size());
 }
 
+// The real server (19) gives a player whose type was never set the lowest
+// type left at the first kick-off, and says nothing when that is the
+// default type he already has; it then confirms and announces every later
+// change of him but makes none: he plays type 0 all game. So type 0 stays
+// possible for an opponent whose first change came after the kick-off,
+// even once another analysis of him found it. For one whose change was
+// announced before kick-off the changes are made, and pt_max rules out the
+// default type found before. Seen on the real server: the opponent's
+// third analysis was left without type 0 and named type 8.
+TEST_F(PlayerTypeAnalyzerTest, DefaultTypeKeptThroughChangesTheServerDidNotMake)
+{
+    setPlayerParams("(pt_max 1)(allow_mult_default_type 0)");
+    for (const bool announced_before_kick_off : {false, true}) {
+        SCOPED_TRACE(announced_before_kick_off ? "announced before kick-off" : "first announced after kick-off");
+        Game game;
+        // A lone kick from 1.084 m, then a turn of 57 degrees at 0.5 m per
+        // cycle that slows him to 0.2: only the default type does all.
+        const auto default_type_moves = [&game]() {
+            game.start(View{kBallAtRest, {them(7, Vector2D(1.084, 0.0))}});
+            game.show(View{Ball{Vector2D(0.0, 1.0), Vector2D(0.0, 0.94)},
+                           {them(7, Vector2D(1.084, 0.0), Vector2D(0.5, 0.0), 0.0, "k")}});
+            return game.show(View{{Vector2D(0.0, 1.94), Vector2D(0.0, 0.8836)},
+                                  {them(7, Vector2D(1.584, 0.0), Vector2D(0.2, 0.0), 57.0)}});
+        };
+        if (announced_before_kick_off) game.substitute(7);
+        game.pass(1);
+        game.substitute(7);
+        default_type_moves();
+        ASSERT_EQ(0, game.analyzer().opponentType(7));
+
+        game.pass(1);
+        game.substitute(7);
+        EXPECT_EQ(announced_before_kick_off ? 1 : 0, game.opponent(7).invalidFlags().at(0));
+        if (!announced_before_kick_off) {
+            const Printed printed = default_type_moves();
+            EXPECT_EQ(0, game.analyzer().opponentType(7)) << printed.out;
+        }
+    }
+}
+
 // One opponent moved with the real server's physics and no noise (a
 // possible outcome of every step), with the values of his type: the state
 // the server holds, from which the views are printed.

@@ -246,6 +246,23 @@ TEST(TypeAccuracyReport, SumsUpAndPrintsTheFigures)
               "true type ruled out: 2 (analysis restarts: 2)\n"
               "steps whose move no type explained (left out as disturbed): 3\n");
 
+    // By kind, in a game of 600 cycles: half time at 300.
+    std::ostringstream by_kind;
+    accuracy::printByKind(by_kind, outcomes, 600);
+    EXPECT_EQ(by_kind.str(),
+              "  before kick-off: 3 substituted, 2 determined (66.7%), 1 wrongly, cycles median 40, "
+              "90th percentile 100, true type ruled out 2\n"
+              "  at half time: 1 substituted, 1 determined (100.0%), 0 wrongly, cycles median 8, "
+              "90th percentile 8, true type ruled out 0\n"
+              "  in other stoppages: 1 substituted, 1 determined (100.0%), 0 wrongly, cycles median 0, "
+              "90th percentile 0, true type ruled out 0\n");
+    std::ostringstream no_kind;
+    accuracy::printByKind(no_kind, {}, 600);
+    EXPECT_NE(no_kind.str().find("  at half time: 0 substituted, 0 determined (0.0%), 0 wrongly, none determined, "
+                                 "true type ruled out 0\n"),
+              std::string::npos)
+        << no_kind.str();
+
     std::ostringstream none;
     accuracy::printSummary(none, accuracy::summarize({}, 0));
     EXPECT_NE(none.str().find("determined: 0 (0.0%)\n"), std::string::npos) << none.str();

@@ -219,7 +219,8 @@ PlayerTypeAnalyzer::Data::Data()
       M_invalid_flags(static_cast<std::size_t>(GlobalWorldModel::playerTypeCount()), 0),
       M_move_unexplained(false),
       M_type(Hetero_Default),
-      M_steps_with_type(kMaxStepsWithType)
+      M_steps_with_type(kMaxStepsWithType),
+      M_changed_before_kick_off(false)
 {
 }
 
@@ -330,6 +331,11 @@ void PlayerTypeAnalyzer::reset(int unum)
         std::cerr << "player_type_analyzer.cpp " << __LINE__ << " Illegal unum = " << unum
                   << std::endl;
         return;
+    }
+    // A change before the first kick-off (the server's own at the kick-off
+    // come before its word) makes later changes of him real.
+    if (M_world.time().cycle() <= 0 && M_world.gameMode().type() == GameMode::BeforeKickOff) {
+        M_opponent_data[unum - 1].M_changed_before_kick_off = true;
     }
     M_opponent_data[unum - 1].setUnknownType();
     ruleOutUsedUpTypes(M_opponent_data[unum - 1]);
@@ -483,11 +489,15 @@ void PlayerTypeAnalyzer::analyze()
 void PlayerTypeAnalyzer::ruleOutUsedUpTypes(Data& d) const
 {
     // The server gives no type more than pt_max times; the default type is
-    // exempt when it allows many of it.
+    // exempt when it allows many of it. A player who took the default type
+    // at the first kick-off without a word (his type never set) keeps it
+    // through every later change, which the server announces but does not
+    // make: for one not changed before the kick-off it stays possible.
     const PlayerParam& pp = PlayerParam::instance();
     const std::size_t n = std::min(d.M_invalid_flags.size(), M_opponent_type_used_count.size());
     for (std::size_t t = 0; t < n; ++t) {
-        const bool limited = static_cast<int>(t) != Hetero_Default || !pp.allowMultDefaultType();
+        const bool limited = static_cast<int>(t) != Hetero_Default
+                             || (!pp.allowMultDefaultType() && d.M_changed_before_kick_off);
         if (limited && M_opponent_type_used_count[t] >= pp.ptMax()) {
             d.M_invalid_flags[t] = 1;
         }

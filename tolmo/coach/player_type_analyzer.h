@@ -117,6 +117,9 @@ public:
         // of type to the previous view, -1 until a view follows the change;
         // counted up to a limit beyond which it makes no difference.
         int M_steps_with_type;
+        // His type was changed before the first kick-off, so that the
+        // server makes his later changes (see ruleOutUsedUpTypes).
+        bool M_changed_before_kick_off;
     };
 
     // REQUIRES: `world` outlives the analyzer.

@@ -315,6 +315,41 @@ void printSummary(std::ostream& os, const Summary& s)
        << "steps whose move no type explained (left out as disturbed): " << s.unexplained_moves << "\n";
 }
 
+SubstitutionKind kindOf(const PlannedSubstitution& sub, long cycles)
+{
+    if (sub.cycle == 0) {
+        return SubstitutionKind::BEFORE_KICK_OFF;
+    }
+    return sub.cycle == cycles / 2 ? SubstitutionKind::HALF_TIME : SubstitutionKind::STOPPAGE;
+}
+
+void printByKind(std::ostream& os, const std::vector<Outcome>& outcomes, long cycles)
+{
+    static constexpr struct {
+        SubstitutionKind kind;
+        const char* name;
+    } kKinds[] = {{SubstitutionKind::BEFORE_KICK_OFF, "before kick-off"},
+                  {SubstitutionKind::HALF_TIME, "at half time"},
+                  {SubstitutionKind::STOPPAGE, "in other stoppages"}};
+    for (const auto& k : kKinds) {
+        std::vector<Outcome> of_kind;
+        for (const Outcome& o : outcomes) {
+            if (kindOf(o.substitution, cycles) == k.kind) {
+                of_kind.push_back(o);
+            }
+        }
+        const Summary s = summarize(of_kind, 0);
+        os << "  " << k.name << ": " << s.substituted << " substituted, " << s.determined << " determined ("
+           << percent(s.determined, s.substituted) << "), " << s.wrong << " wrongly, ";
+        if (s.determined > 0) {
+            os << "cycles median " << s.median_cycles << ", 90th percentile " << s.p90_cycles;
+        } else {
+            os << "none determined";
+        }
+        os << ", true type ruled out " << s.true_type_ruled_out << "\n";
+    }
+}
+
 void printOutcome(std::ostream& os, const Outcome& o)
 {
     const PlannedSubstitution& sub = o.substitution;

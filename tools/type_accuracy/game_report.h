@@ -74,6 +74,15 @@ Summary summarize(const std::vector<Outcome>& outcomes, int games);
 // The figures, one per line.
 void printSummary(std::ostream& os, const Summary& summary);
 
+// When a substitution was made: before kick-off (cycle 0), at half time
+// (cycle `cycles` / 2, the end of the first half of a game of `cycles`
+// cycles) or in another stoppage of play.
+enum class SubstitutionKind { BEFORE_KICK_OFF, HALF_TIME, STOPPAGE };
+SubstitutionKind kindOf(const PlannedSubstitution& sub, long cycles);
+
+// The figures of each kind, one line each.
+void printByKind(std::ostream& os, const std::vector<Outcome>& outcomes, long cycles);
+
 // One line for one outcome, for the detailed listing.
 void printOutcome(std::ostream& os, const Outcome& outcome);
 

@@ -31,6 +31,9 @@ struct GameResult {
     std::string error;     // when not ok
     std::string dir;       // the game's folder
     std::vector<Outcome> outcomes;
+    // On the real server: changes it confirmed but did not make, with the
+    // type confirmed (the outcomes hold the type played).
+    std::vector<PlannedSubstitution> not_made;
 };
 
 // Plays the game. Its files stay in its folder, "game-<N>" in the work
