@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_coach.h"
 #include "bench/bench_support.h"
 #include "bench/game_input.h"
 #include "sample_coach.h"
@@ -27,43 +28,10 @@
 namespace {
 
 using tolmo::bench::allocationCount;
+using tolmo::bench::Coach;
 using tolmo::bench::GameLaps;
 
-const char* const kGames[] = {"game_200_cycles_received.txt", "game_penalty_received.txt"};
-
-// The concrete coach, with its decision callable from outside.
-class BenchCoach : public SampleCoach {
-public:
-    using tolmo::CoachAgent::action;
-};
-
-// A coach set up for the team of the recorded games, without a server: its
-// commands go nowhere.
-struct Coach {
-    tolmo::BasicClient client;
-    BenchCoach agent;
-
-    Coach()
-    {
-        tolmo::dlog.close();
-        tolmo::PlayerTypeSet::instance().clear();
-        const tolmo::bench::QuietStdout quiet;
-        const char* argv[] = {"coach", "--team_name", tolmo::bench::kOurTeam};
-        if (!agent.init(&client, 3, argv)) std::fprintf(stderr, "cannot init the coach\n");
-    }
-
-    // One message; a "(think)" is taken as the point of one decision. The
-    // test is timed with the coach: it compares the length first, so that
-    // the other messages cost it next to nothing.
-    void take(const std::string& msg, bool decide)
-    {
-        if (std::string_view(msg) == std::string_view("(think)")) {
-            if (decide) agent.action();
-            return;
-        }
-        agent.parse(msg.c_str());
-    }
-};
+const auto& kGames = tolmo::bench::kCycleGames;
 
 void report(benchmark::State& state, double nanos, long laps, long cycles_per_lap, long allocations, double floor)
 {

@@ -31,6 +31,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/game_input.h"
+#include "bench/sim_game.h"
 #include "sample_coach.h"
 #include "tolmo/common/logger.h"
 #include "tolmo/common/player_type.h"
@@ -61,64 +62,9 @@ const Replay kReplays[] = {
     {"sim_game_6000", nullptr, 0, 0},
 };
 
-// A directory of its own under /tmp, removed with what it holds.
-class TempDir {
-public:
-    TempDir()
-    {
-        char path[] = "/tmp/tolmo_bench_XXXXXX";
-        if (::mkdtemp(path) != nullptr) M_path = path;
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        if (!M_path.empty()) std::filesystem::remove_all(M_path, error);
-    }
-    const std::string& path() const { return M_path; }
-
-private:
-    std::string M_path;
-};
-
-// The cycles of a log: one past the last view's.
-long cyclesOf(const std::string& text)
-{
-    long last = 0;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        long c = 0;
-        if (std::sscanf(line.c_str(), "(see_global %ld", &c) == 1) last = c;
-    }
-    return last + 1;
-}
-
-// A whole game against sim_server, as the coach recorded it (the offline
-// log it writes while playing); empty if it could not be played.
-std::string simGameLog()
-{
-#ifdef TOLMO_BENCH_SIM_GAME
-    TempDir work;
-    tolmo::accuracy::PlanSettings plan_settings;  // 6000 cycles, 18 types
-    tolmo::accuracy::RunSettings run;
-    run.sim_server = std::string(TOLMO_BENCH_BINARY_DIR) + "/sim_server";
-    run.coach = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
-    run.work_dir = work.path();
-    run.coach_options = {"--offline_logging"};
-    const tolmo::accuracy::GameResult result =
-        tolmo::accuracy::playGame(run, tolmo::accuracy::planGame(plan_settings, 0));
-    if (!result.ok) {
-        std::fprintf(stderr, "the game against sim_server failed: %s\n", result.error.c_str());
-        return std::string();
-    }
-    std::ifstream in(result.dir + "/" + tolmo::accuracy::kTeamName + "-coach.ocl");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-#else
-    return std::string();
-#endif
-}
+using tolmo::bench::TempDir;
+using tolmo::bench::cyclesOf;
+using tolmo::bench::simGameLog;
 
 const char* teamOf(const Replay& replay)
 {

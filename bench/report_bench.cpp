@@ -22,6 +22,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/game_input.h"
+#include "bench/sim_game.h"
 #include "report/game_replay.h"
 #include "report/log_source.h"
 #include "report/report_page.h"
@@ -31,31 +32,10 @@
 #include "tolmo/common/player_type.h"
 #include "tolmo/common/server_param.h"
 #include "tolmo/network/basic_client.h"
-#ifdef TOLMO_BENCH_SIM_GAME
-#include "tools/type_accuracy/game_plan.h"
-#include "tools/type_accuracy/game_runner.h"
-#endif
 
 namespace {
 
-// A folder of its own under /tmp, removed with what it holds.
-class Folder {
-public:
-    Folder()
-    {
-        char path[] = "/tmp/tolmo_report_bench_XXXXXX";
-        if (::mkdtemp(path) != nullptr) M_path = path;
-    }
-    ~Folder()
-    {
-        std::error_code error;
-        if (!M_path.empty()) std::filesystem::remove_all(M_path, error);
-    }
-    const std::string& path() const { return M_path; }
-
-private:
-    std::string M_path;
-};
+using tolmo::bench::TempDir;
 
 // Keeps the coach's lines on both streams out of the benchmark's table.
 class Quiet {
@@ -90,34 +70,13 @@ std::string lapsLog(long* cycles)
     return text;
 }
 
-// A whole game against sim_server as the coach recorded it; empty when it
-// could not be played. The game is the first of type_accuracy's, as in
-// the replay's benchmark.
+// A whole game against sim_server as the coach recorded it, as in the
+// replay's benchmark; empty when it could not be played.
 std::string simGameLog(long* cycles)
 {
-#ifdef TOLMO_BENCH_SIM_GAME
-    Folder work;
-    tolmo::accuracy::PlanSettings plan_settings;  // 6000 cycles, 18 types
-    tolmo::accuracy::RunSettings run;
-    run.sim_server = std::string(TOLMO_BENCH_BINARY_DIR) + "/sim_server";
-    run.coach = std::string(TOLMO_BENCH_BINARY_DIR) + "/sample_coach";
-    run.work_dir = work.path();
-    run.coach_options = {"--offline_logging"};
-    const tolmo::accuracy::GameResult result =
-        tolmo::accuracy::playGame(run, tolmo::accuracy::planGame(plan_settings, 0));
-    if (!result.ok) {
-        std::fprintf(stderr, "the game against sim_server failed: %s\n", result.error.c_str());
-        return std::string();
-    }
-    std::ifstream in(result.dir + "/" + tolmo::accuracy::kTeamName + "-coach.ocl");
-    std::ostringstream text;
-    text << in.rdbuf();
-    *cycles = plan_settings.cycles;
-    return text.str();
-#else
-    *cycles = 0;
-    return std::string();
-#endif
+    std::string text = tolmo::bench::simGameLog();
+    *cycles = text.empty() ? 0 : tolmo::bench::cyclesOf(text);
+    return text;
 }
 
 void resetParameters()
@@ -174,7 +133,7 @@ double median(std::vector<double> v)
 
 void BM_ReportOverReplay(benchmark::State& state)
 {
-    Folder dir;
+    TempDir dir;
     long cycles = 0;
     const std::string text = state.range(0) == 0 ? lapsLog(&cycles) : simGameLog(&cycles);
     if (text.empty()) {

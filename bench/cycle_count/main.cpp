@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_coach.h"
 #include "bench/bench_support.h"
 #include "bench/game_input.h"
 #include "sample_coach.h"
@@ -27,34 +28,9 @@
 
 namespace {
 
-const char* const kGames[] = {"game_200_cycles_received.txt", "game_penalty_received.txt"};
+using tolmo::bench::Coach;
 
-class CountCoach : public SampleCoach {
-public:
-    using tolmo::CoachAgent::action;
-};
-
-struct Coach {
-    tolmo::BasicClient client;
-    CountCoach agent;
-
-    Coach()
-    {
-        tolmo::dlog.close();
-        tolmo::PlayerTypeSet::instance().clear();
-        const char* argv[] = {"coach", "--team_name", tolmo::bench::kOurTeam};
-        if (!agent.init(&client, 3, argv)) std::fprintf(stderr, "cannot init the coach\n");
-    }
-
-    void take(const std::string& msg, bool decide)
-    {
-        if (std::string_view(msg) == std::string_view("(think)")) {
-            if (decide) agent.action();
-            return;
-        }
-        agent.parse(msg.c_str());
-    }
-};
+const auto& kGames = tolmo::bench::kCycleGames;
 
 [[gnu::noinline]] double countedFloor(const std::vector<std::string>& messages)
 {
