@@ -124,6 +124,25 @@ protected:
         return capture([&] { agent().action(); });
     }
 
+    // Opponent 7 is replaced at a kick-in at cycle 100 and, after play-on
+    // at 101, makes one dash of `acceleration` (m per cycle) with a type
+    // of player decay `decay`; the decision of the view of the dash.
+    Output substituteOpponent7AndDash(double acceleration, double decay)
+    {
+        parse("(hear 100 referee kick_in_r)");
+        parse("(change_player_type 7)");
+        // Six significant digits, as the server writes them.
+        parse(view(100, {ours(2, -10, 0), "((p \"Opp\" 7) 10.0000 10.0000 0.00000 0.00000 0 0)"}));
+        decide();
+        parse("(hear 101 referee play_on)");
+        parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10.0000 10.0000 0.00000 0.00000 0 0)"}));
+        decide();
+        // The view shows the dash's move and the velocity left after decay.
+        parse(view(102, {ours(2, -10, 0), "((p \"Opp\" 7) " + std::to_string(10.0 + acceleration) + " 10 "
+                                              + std::to_string(acceleration * decay) + " 0 0 0)"}));
+        return decide();
+    }
+
     // Everything the coach has sent, without the NULs.
     std::vector<std::string> sent()
     {
@@ -416,19 +435,8 @@ TEST_F(SampleCoachTest, TellsThePlayersTheOpponentsTypesWhenAllowed)
         const std::pair<int, double> dasher = strongestDasher();
 
         // Opponent 7 is replaced at a stoppage and dashes off at play-on.
-        parse("(hear 100 referee kick_in_r)");
-        parse("(change_player_type 7)");
-        // Six significant digits, as the server writes them.
-        parse(view(100, {ours(2, -10, 0), "((p \"Opp\" 7) 10.0000 10.0000 0.00000 0.00000 0 0)"}));
-        decide();
-        parse("(hear 101 referee play_on)");
-        parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10.0000 10.0000 0.00000 0.00000 0 0)"}));
-        decide();
-        // The view shows the dash's move and the velocity left after decay.
         const double decay = PlayerTypeSet::instance().get(dasher.first)->playerDecay();
-        parse(view(102, {ours(2, -10, 0), "((p \"Opp\" 7) " + std::to_string(10.0 + dasher.second) + " 10 "
-                                              + std::to_string(dasher.second * decay) + " 0 0 0)"}));
-        const Output determined = decide();
+        const Output determined = substituteOpponent7AndDash(dasher.second, decay);
         ASSERT_EQ(agent().world().playerTypeId(RIGHT, 7), dasher.first) << determined.out;
         // Kept with the cycle of the view that settled it, for the summary.
         ASSERT_EQ(agent().world().determinedTypes().size(), 1u);
@@ -466,17 +474,8 @@ TEST_F(SampleCoachTest, AnalysisOffFindsNoTypeAndSaysNothing)
 {
     connect({"--analyze_player_type", "off"}, "(player_rand 0)");
     const std::pair<int, double> dasher = strongestDasher();
-    parse("(hear 100 referee kick_in_r)");
-    parse("(change_player_type 7)");
-    parse(view(100, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
-    decide();
-    parse("(hear 101 referee play_on)");
-    parse(view(101, {ours(2, -10, 0), "((p \"Opp\" 7) 10 10 0 0 0 0)"}));
-    decide();
     const double decay = PlayerTypeSet::instance().get(dasher.first)->playerDecay();
-    parse(view(102, {ours(2, -10, 0), "((p \"Opp\" 7) " + std::to_string(10.0 + dasher.second) + " 10 "
-                                          + std::to_string(dasher.second * decay) + " 0 0 0)"}));
-    const Output out = decide();
+    const Output out = substituteOpponent7AndDash(dasher.second, decay);
     EXPECT_EQ(agent().world().playerTypeId(RIGHT, 7), -1);
     EXPECT_EQ(out.out.find("determined"), std::string::npos) << out.out;
     parse("(hear 103 referee kick_in_l)");
