@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tolmo/common/server_limits.h"
+#include "tolmo/common/text_util.h"
 
 namespace tolmo {
 
@@ -18,11 +19,6 @@ namespace {
 
 // The longest colour line or row that a tile message may carry.
 constexpr std::size_t MAX_TILE_STRING = SERVER_MAX_XPM_STRING;
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 void skipSpace(const char*& p, const char* end)
 {
@@ -189,10 +185,7 @@ bool readXpmStrings(std::istream& is, std::vector<std::string>* strings, std::ve
 std::string shown(std::string_view text, std::size_t max)
 {
     std::string out(text.substr(0, max));
-    for (char& c : out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x7f) c = '?';
-    }
+    maskUnprintable(out);
     if (text.size() > max) out += " ...";
     return out;
 }

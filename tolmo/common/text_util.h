@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -25,6 +26,16 @@ inline bool isSpace(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     return u <= ' ' && ((kSpaceBits >> u) & 1U) != 0;
+}
+
+// Each character of `text` that would not print as it is in an error line
+// (a control character, a byte past ASCII) replaced by '?'.
+inline void maskUnprintable(std::string& text)
+{
+    for (char& c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) c = '?';
+    }
 }
 
 // White space or the NUL that ends a text: where a word stops.

@@ -14,6 +14,7 @@
 
 #include <zlib.h>
 
+#include "tolmo/common/text_util.h"
 #include "tolmo/compression/gz_compressor.h"
 #include "tolmo/network/soccer_agent.h"
 #include "tolmo/network/udp_socket.h"
@@ -44,10 +45,7 @@ std::string firstWords(const char* msg)
         if (blank != std::string::npos && blank > 0) head.resize(blank);
         head += " ...";
     }
-    for (char& c : head) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x7f) c = '?';
-    }
+    maskUnprintable(head);
     return head;
 }
 
@@ -196,10 +194,9 @@ int BasicClient::sendMessage(const char* msg)
     if (M_client_mode == OFFLINE) return 1;
     if (msg == nullptr) return 0;
 
-    SendFailure failure = SendFailure::NONE;
     std::size_t size = 0;
-    const int result = sendOnline(msg, &failure, &size);
-    if (failure == SendFailure::TOO_LONG) {
+    const int result = sendOnline(msg, &size);
+    if (result == TOO_LONG) {
         // The whole command could be kilobytes long: its head names it.
         std::cerr << "***ERROR*** BasicClient::sendMessage() did not send a "
                   << (M_compression_level > 0 ? "compressed " : "") << "datagram of " << size
@@ -213,40 +210,26 @@ int BasicClient::sendMessage(const char* msg)
     return result;
 }
 
-int BasicClient::sendOnline(const char* msg, SendFailure* failure, std::size_t* datagram_size)
+int BasicClient::sendOnline(const char* msg, std::size_t* datagram_size)
 {
-    if (!M_socket) {
-        *failure = SendFailure::NO_SOCKET;
-        return 0;
-    }
+    if (!M_socket) return 0;
 
     const std::size_t len = std::strlen(msg) + 1;  // the NUL goes too
     const char* data = msg;
     std::size_t size = len;
 
     if (M_compression_level > 0 && M_compressor) {
-        if (len > static_cast<std::size_t>(INT_MAX)) {
-            *failure = SendFailure::COMPRESSION;
-            return 0;
-        }
+        if (len > static_cast<std::size_t>(INT_MAX)) return 0;
         const int result = M_compressor->compress(msg, static_cast<int>(len), M_compressed_message);
         // Z_MEM_ERROR may leave a cut stream: never send that.
-        if (M_compressed_message.empty() || result == Z_MEM_ERROR) {
-            *failure = SendFailure::COMPRESSION;
-            return 0;
-        }
+        if (M_compressed_message.empty() || result == Z_MEM_ERROR) return 0;
         data = M_compressed_message.data();
         size = M_compressed_message.size();
     }
 
     *datagram_size = size;
-    if (size > MAX_MESSAGE) {
-        *failure = SendFailure::TOO_LONG;
-        return TOO_LONG;
-    }
-    const int sent = M_socket->send(data, size);
-    if (sent <= 0) *failure = SendFailure::SOCKET;
-    return sent;
+    if (size > MAX_MESSAGE) return TOO_LONG;
+    return M_socket->send(data, size);
 }
 
 int BasicClient::recvMessage()

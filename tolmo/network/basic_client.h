@@ -132,9 +132,9 @@ public:
     void printOfflineThink();
 
 private:
-    // What sendOnline did, when it did not send.
-    enum class SendFailure { NONE, NO_SOCKET, COMPRESSION, TOO_LONG, SOCKET };
-    int sendOnline(const char* msg, SendFailure* failure, std::size_t* datagram_size);
+    // sendMessage's result; `*datagram_size` is the size of the datagram
+    // it made (compressed or not), also when it was TOO_LONG to send.
+    int sendOnline(const char* msg, std::size_t* datagram_size);
     int receiveOnline();
 
     ClientMode M_client_mode;
