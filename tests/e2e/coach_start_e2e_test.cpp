@@ -46,6 +46,8 @@ protected:
         std::vector<std::string> options = {"--scenario", scenarioPath(), "--transcript",
                                             transcriptPath(), "--max-seconds", "50"};
         options.insert(options.end(), extra.begin(), extra.end());
+        // The server before it is checked before the new one takes its files.
+        M_server.reset();
         M_server.reset(new SimServer(M_dir, options));
         return M_server->waitForPort();
     }

@@ -1,5 +1,6 @@
 #include "tests/support/game_run.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +36,11 @@ SimServer::SimServer(const std::string& dir, const std::vector<std::string>& opt
 
 SimServer::~SimServer()
 {
+    // Ended first, so that all it wrote is in its file.
+    if (running()) {
+        signal(SIGTERM);
+        wait(kStartTimeoutMs);
+    }
     const std::string err = readFile(M_err_file);
     if (err.find("which the real server cannot read") != std::string::npos) {
         ADD_FAILURE() << "the coach sent a datagram the real server cannot read:\n" << err;
