@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <utility>
@@ -695,6 +696,115 @@ TEST_F(SayMessageParserTest, FollowTheServerParameters)
     EXPECT_EQ("StaminaMessageParser::parse() success! rate=1.000000 stamina=8000.0", run(stamina, "s_").log);
     RecoveryMessageParser recovery(M_memory);
     EXPECT_EQ("RecoverMessageParser::parse() success! rate=0.000000 recovery=0.300", run(recovery, "r0").log);
+}
+
+// Random fields packed by the players' rule decode bit for bit to the
+// layout's values: index times step plus offset, in doubles.
+TEST_F(SayMessageParserTest, DecodeBitForBit)
+{
+    std::mt19937 rng(1234u);
+    auto index = [&rng](int radix) { return std::uniform_int_distribution<int>(0, radix - 1)(rng); };
+    const double m = ballSpeedMax();
+    const double vel_step = 2.0 * m / 63.0;
+    TeammateMessageParser teammate(M_memory);
+    SelfMessageParser self(M_memory);
+    ThreePlayerMessageParser three(M_memory);
+    GoalieAndPlayerMessageParser goalie_player(M_memory);
+    BallGoalieMessageParser ball_goalie(M_memory);
+    BallPlayerMessageParser ball_player(M_memory);
+    DribbleMessageParser dribble(M_memory);
+    PassMessageParser pass(M_memory);
+
+    for (int k = 0; k < 500; ++k) {
+        SCOPED_TRACE(k);
+        const GameTime now(1000 + k, 0);
+        auto parse = [&](SayMessageParser& p, const std::string& text) {
+            EXPECT_GT(p.parse(SENDER, 0.0, text.c_str(), now), 0) << text;
+        };
+        {
+            const int b = index(180), y = index(98), x = index(151), n = index(11);
+            parse(teammate, "T" + pack(4, {{b, 180}, {y, 98}, {x, 151}, {n, 11}}));
+            const AudioMemory::Player& p = M_memory->player().back();
+            EXPECT_EQ(n + 1, p.unum);
+            EXPECT_EQ(Vector2D(x * 0.7 - 52.5, y * 0.7 - 34.0), p.pos);
+            EXPECT_EQ(b * 2.0 - 180.0, p.body);
+        }
+        {
+            const int s = index(11), b = index(60), y = index(171), x = index(264);
+            parse(self, "S" + pack(4, {{s, 11}, {b, 60}, {y, 171}, {x, 264}}));
+            const AudioMemory::Player& p = M_memory->player().back();
+            EXPECT_EQ(Vector2D(x * 0.4 - 52.5, y * 0.4 - 34.0), p.pos);
+            EXPECT_EQ(b * 6.0 - 180.0, p.body);
+            // The tenth of stamina_max is one step, exact within a rounding.
+            EXPECT_DOUBLE_EQ(s * ServerParam::instance().staminaMax() / 10.0, p.stamina);
+        }
+        {
+            int y[3], x[3], n[3];
+            for (int g = 0; g < 3; ++g) {
+                y[g] = index(109);
+                x[g] = index(168);
+                n[g] = index(22);
+            }
+            parse(three, "R" + pack(9, {{y[0], 109}, {x[0], 168}, {n[0], 22}, {y[1], 109}, {x[1], 168}, {n[1], 22},
+                                        {y[2], 109}, {x[2], 168}, {n[2], 22}}));
+            const std::vector<AudioMemory::Player>& players = M_memory->player();
+            ASSERT_GE(players.size(), 3u);
+            for (int g = 0; g < 3; ++g) {
+                const AudioMemory::Player& p = players[players.size() - 1 - static_cast<std::size_t>(g)];
+                EXPECT_EQ(n[g] + 1, p.unum);
+                EXPECT_EQ(Vector2D(x[g] * 0.63 - 52.5, y[g] * 0.63 - 34.0), p.pos);
+            }
+        }
+        {
+            const int py = index(124), px = index(191), n = index(22), gb = index(360), gy = index(400),
+                      gx = index(160);
+            parse(goalie_player,
+                  "e" + pack(7, {{py, 124}, {px, 191}, {n, 22}, {gb, 360}, {gy, 400}, {gx, 160}}));
+            const AudioMemory::Goalie& g = M_memory->goalie().back();
+            EXPECT_EQ(Vector2D(gx * 0.1 + 37.0, gy * 0.1 - 20.0), g.pos);
+            EXPECT_EQ(gb - 180.0, g.body.degree());
+            const AudioMemory::Player& p = M_memory->player().back();
+            EXPECT_EQ(n + 1, p.unum);
+            EXPECT_EQ(Vector2D(px * 0.555 - 52.5, py * 0.555 - 34.0), p.pos);
+            EXPECT_EQ(-360.0, p.body);
+        }
+        {
+            const int gb = index(360), gy = index(400), gx = index(160), vy = index(63), vx = index(63),
+                      by = index(680), bx = index(1050);
+            parse(ball_goalie, "G" + pack(9, {{gb, 360}, {gy, 400}, {gx, 160}, {vy, 63}, {vx, 63}, {by, 680},
+                                              {bx, 1050}}));
+            const AudioMemory::Ball& ball = M_memory->ball().back();
+            EXPECT_EQ(Vector2D(bx * 0.1 - 52.5, by * 0.1 - 34.0), ball.pos);
+            EXPECT_EQ(Vector2D(vx * vel_step - m, vy * vel_step - m), ball.vel);
+            EXPECT_EQ(Vector2D(gx * 0.1 + 36.5, gy * 0.1 - 20.0), M_memory->goalie().back().pos);
+        }
+        {
+            const int xi = index(1024), yi = index(512), vxi = index(64), vyi = index(64);
+            const int b = index(180), y = index(69), x = index(106), n = index(22);
+            parse(ball_player, "B" + ball5(xi, yi, vxi, vyi) + pack(4, {{b, 180}, {y, 69}, {x, 106}, {n, 22}}));
+            const AudioMemory::Ball& ball = M_memory->ball().back();
+            EXPECT_EQ(Vector2D(xi * (105.0 / 1023.0) - 52.5, yi * (68.0 / 511.0) - 34.0), ball.pos);
+            EXPECT_EQ(Vector2D(vxi * vel_step - m, vyi * vel_step - m), ball.vel);
+            const AudioMemory::Player& p = M_memory->player().back();
+            EXPECT_EQ(n + 1, p.unum);
+            EXPECT_EQ(Vector2D(x - 52.5, y - 34.0), p.pos);
+            EXPECT_EQ(b * 2.0 - 180.0, p.body);
+        }
+        {
+            const int c = index(10), y = index(136), rest = index(297);
+            parse(dribble, "D" + pack(3, {{c, 10}, {y, 136}, {rest, 0}}));
+            const AudioMemory::Dribble& d = M_memory->dribble().back();
+            EXPECT_EQ(c + 1, d.count);
+            EXPECT_EQ(Vector2D(rest * 0.5 - 52.5, y * 0.5 - 34.0), d.target);
+        }
+        {
+            const int r = index(16), xi = index(1024), yi = index(512);
+            parse(pass, "p" + pack(4, {{r, 16}, {yi, 512}, {xi, 1024}}) + ball5(0, 0, 0, 0));
+            const AudioMemory::Pass& p = M_memory->pass().back();
+            EXPECT_EQ(r, p.receiver);
+            EXPECT_EQ(Vector2D(xi * (105.0 / 1023.0) - 52.5, yi * (68.0 / 511.0) - 34.0), p.receive_pos);
+        }
+    }
 }
 
 }  // namespace
