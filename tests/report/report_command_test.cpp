@@ -3,8 +3,8 @@
 // hands to the replay.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,10 +114,14 @@ TEST(ReportProgram, WritesThePageBesideTheLogAndSaysWhere)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("tolmo_report: wrote " + dir.file("MyTeam-coach.html") + " (", 0), 0u) << run.out;
     EXPECT_NE(readFile(dir.file("MyTeam-coach.html")).find("</html>"), std::string::npos);
-    // Nothing is left beside it.
     EXPECT_EQ(readLines(dir.file("out.txt")).size(), 1u);
-    struct stat st {};
-    EXPECT_NE(::stat(dir.file("MyTeam-coach.html.XXXXXX").c_str(), &st), 0);
+    // Nothing is left beside it: no temporary page.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"MyTeam-coach.html", "MyTeam-coach.ocl", "err.txt", "out.txt"}));
 }
 
 TEST(ReportProgram, FailuresEndWithStatusOneAndOneLine)
