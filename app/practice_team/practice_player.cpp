@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "tolmo/common/audio_memory.h"
+#include "tolmo/common/game_mode.h"
 #include "tolmo/common/game_time.h"
 #include "tolmo/common/say_message_builder.h"
+#include "tolmo/common/text_util.h"
 #include "tolmo/geometry/angle_deg.h"
 
 namespace tolmo {
@@ -49,11 +51,6 @@ constexpr long SET_PLAY_PAUSE = 3;
 double clampTo(double v, double lo, double hi)
 {
     return std::min(hi, std::max(lo, v));
-}
-
-bool startsWith(std::string_view s, std::string_view prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
 }
 
 std::string command(const char* format, double a)
@@ -183,7 +180,7 @@ std::string PracticePlayer::handle(std::string_view msg)
             if (unum == M_unum) {
                 M_recovery = M_params.recover_init;
             }
-            M_teammate_tired[static_cast<std::size_t>(std::min(std::max(unum, 0), 11))] = false;
+            M_teammate_tired[static_cast<std::size_t>(unum)] = false;
             if (M_time > 0) {
                 ++M_team_substitutions;
             }
@@ -200,7 +197,6 @@ void PracticePlayer::takePlayMode(const std::string& word)
 {
     const char ours = M_side;
     auto by = [&word](char side) { return word.size() > 2 && word[word.size() - 2] == '_' && word.back() == side; };
-    const char theirs = ours == 'l' ? 'r' : 'l';
 
     if (word == "time_over") {
         M_finished = true;
@@ -219,10 +215,12 @@ void PracticePlayer::takePlayMode(const std::string& word)
         return;  // an event, not a play mode
     } else if (startsWith(word, "kick_off_")) {
         M_phase = by(ours) ? Phase::OurKickOff : Phase::TheirKickOff;
-    } else if (by(theirs)) {
-        M_phase = Phase::TheirSetPlay;
     } else {
-        M_phase = Phase::Play;  // play_on, drop_ball, and our set plays
+        // Whose restart it is: the named side's after a kick, the other
+        // side's after an offence.
+        GameMode mode;
+        const bool theirs = mode.update(word, GameTime(M_time, 0)) && mode.isTeamsSetPlay(ours == 'l' ? RIGHT : LEFT);
+        M_phase = theirs ? Phase::TheirSetPlay : Phase::Play;  // play_on, drop_ball, our set plays
     }
     if (word != M_play_mode) {
         M_mode_time = M_time;

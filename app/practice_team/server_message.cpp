@@ -233,6 +233,7 @@ bool readTeammateSubstitution(std::string_view msg, int* unum, int* type)
     long u = 0;
     long t = 0;
     if (!r.take("(change_player_type") || !r.whole(&u) || !r.whole(&t) || !r.take(")")) return false;
+    if (u < 1 || u > 11 || t < 0) return false;
     *unum = static_cast<int>(u);
     *type = static_cast<int>(t);
     return true;

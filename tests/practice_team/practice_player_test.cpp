@@ -112,6 +112,30 @@ TEST(PracticePlayer, ChasesTheBallUnlessATeammateIsNearer)
     }
 }
 
+// A set play is the named side's after a kick and the other side's after an
+// offence: the player (left side) goes for the ball only when the restart
+// is his team's.
+TEST(PracticePlayer, GoesForTheBallOnlyAtItsTeamsRestart)
+{
+    struct Row {
+        const char* mode;
+        bool ours;
+    };
+    const Row rows[] = {
+        {"free_kick_l", true},   {"free_kick_r", false},  {"kick_in_r", false},
+        {"offside_r", true},     {"offside_l", false},    {"foul_charge_r", true},
+        {"foul_charge_l", false}, {"back_pass_l", false},  {"free_kick_fault_r", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        PracticePlayer player = acceptedPlayer(9, "play_on");
+        player.handle(std::string("(hear 10 referee ") + row.mode + ")");
+        player.handle(senseBody(11, 8000));
+        player.handle(viewFromCentre(11, " ((b) 20 0)"));
+        EXPECT_EQ(player.handle("(think)") == "(dash 100)(done)", row.ours);
+    }
+}
+
 // The goalie catches a ball within reach well inside its penalty area in
 // play on; at its own free kick it kicks the ball away.
 TEST(PracticePlayer, TheGoalieCatchesThenClears)

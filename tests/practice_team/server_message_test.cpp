@@ -160,6 +160,9 @@ TEST(PracticeServerMessage, RefereeWordsSubstitutionsAndComplaints)
     EXPECT_EQ(7, unum);
     EXPECT_EQ(12, type);
     EXPECT_FALSE(readTeammateSubstitution("(change_player_type 7)", &unum, &type));  // an opponent
+    for (const char* outside : {"(change_player_type 0 3)", "(change_player_type 12 3)", "(change_player_type 7 -1)"}) {
+        EXPECT_FALSE(readTeammateSubstitution(outside, &unum, &type)) << outside;
+    }
 
     EXPECT_TRUE(isErrorOrWarning("(error illegal_command_form)"));
     EXPECT_TRUE(isErrorOrWarning("(warning message_not_null_terminated)"));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "tolmo/common/text_util.h"
 #include "tools/common/child_process.h"
 #include "tools/common/text_file.h"
 #include "tools/type_accuracy/game_report.h"
@@ -30,11 +31,6 @@ using Clock = ChildProcess::Clock;
 
 constexpr int kTeamWaitMs = 30000;
 constexpr int kServerEndSeconds = 30;
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
 
 // Reads the whole numbers of `text`, separated by single spaces, up to
 // `count` of them, and what follows.
